@@ -1,0 +1,74 @@
+#include "screen.h"
+
+#include "grammar_limits.h"
+#include "natterix.h"
+#include "random.h"
+#include "the_grammar.h"
+
+namespace {
+
+// ★ and ☆
+constexpr const char* INDEX_MARKS[2] = {"\x81\x9A", "\x81\x99"};
+
+constexpr char INDEX_LINE_FORMAT[] = "%02d%2s %4d %02d/%02d/%02d %02d:%02d %8.8s %3d %1.40s\n";
+constexpr char HEADER_TITLED_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %8.8s %.40s\n";
+constexpr char HEADER_PLAIN_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %8.8s  \n";
+constexpr char CHAT_LINE_FORMAT[] = "\n#%02d %.8s>%s\a\n";
+constexpr char BODY_LINE_FORMAT[] = "%s\n";
+// What the C library of the original platform printed for a null string.
+constexpr char NO_PHRASE_LINE[] = "(null)\n";
+
+}  // namespace
+
+void showIndexLine(std::FILE* out) {
+  char name[LINE_SIZE];
+  char title[LINE_SIZE];
+  theGrammar->compose(name);
+  theGrammar->compose(title);
+  // Drawn from the last numeric field to the first.
+  int replies = randomBelow(1000);
+  int minute = randomBelow(100);
+  int hour = randomBelow(100);
+  int day = randomBelow(100);
+  int month = randomBelow(100);
+  int year = randomBelow(100);
+  int size = randomBelow(10000);
+  int mark = randomBelow(2);
+  int number = randomBelow(100);
+  std::fprintf(out, INDEX_LINE_FORMAT, number, INDEX_MARKS[mark], size, year, month, day, hour, minute, name,
+               replies, title);
+}
+
+void showMessageHeader(std::FILE* out, const char* name, const char* title, bool titled) {
+  int second = randomBelow(100);
+  int minute = randomBelow(100);
+  int hour = randomBelow(100);
+  int day = randomBelow(100);
+  int month = randomBelow(100);
+  int year = randomBelow(100);
+  if (titled)
+    std::fprintf(out, HEADER_TITLED_FORMAT, year, month, day, hour, minute, second, name, title);
+  else
+    std::fprintf(out, HEADER_PLAIN_FORMAT, year, month, day, hour, minute, second, name);
+}
+
+void showBodySlot(std::FILE* out, char* phrase) {
+  if (randomBelow(3) > 0) {
+    const char* text = theGrammar->compose(phrase);
+    if (text == nullptr)
+      std::fputs(NO_PHRASE_LINE, out);
+    else
+      std::fprintf(out, BODY_LINE_FORMAT, text);
+    return;
+  }
+  if (randomBelow(2) > 0) std::fputs(EMPTY_LINE, out);
+}
+
+void showChatLine(std::FILE* out) {
+  char name[LINE_SIZE];
+  char text[LINE_SIZE];
+  theGrammar->compose(name);
+  theGrammar->compose(text);
+  int number = randomBelow(100);
+  std::fprintf(out, CHAT_LINE_FORMAT, number, name, text);
+}

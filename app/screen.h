@@ -1,0 +1,28 @@
+// Every fixed text and line layout of the forum screen, and the printers
+// that fill the layouts with random numbers and generated phrases.
+//
+// Texts are Shift-JIS bytes; widths and precisions count bytes, and a cut
+// may split a double-byte character. The printers need theGrammar loaded
+// and the random source seeded; they write to out and keep no state.
+#pragma once
+
+#include <cstdio>
+
+// [Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他
+inline constexpr char PROMPT_LINE[] =
+    "[Ret/\x94\xD4\x8D\x86]\x93\xC7\x82\xDE [U]\x93\xC7\x82\xDC\x82\xC8\x82\xA2  [A]\xB1\xCD\xDF "
+    "[W]\x8F\x91\x82\xAD  [.]\x96\xDF\x82\xE9 [0/00/T/+/-/N/B] [?]\x82\xBB\x82\xCC\x91\xBC\n";
+inline constexpr char INPUT_PROMPT[] = "--> ";
+inline constexpr char SEPARATOR_LINE[] = "--------------------------\n";
+inline constexpr char EMPTY_LINE[] = "\n";
+
+// One message-index line.
+void showIndexLine(std::FILE* out);
+// A message header: the titled form shows title, the plain form does not
+// read it. Both phrases are the caller's.
+void showMessageHeader(std::FILE* out, const char* name, const char* title, bool titled);
+// One body slot: a phrase line, an empty line or nothing. The phrase is
+// generated into the caller's LINE_SIZE buffer.
+void showBodySlot(std::FILE* out, char* phrase);
+// A chat interruption: an empty line, then the chat text and a bell.
+void showChatLine(std::FILE* out);

@@ -1,0 +1,3 @@
+#include "the_grammar.h"
+
+Natterix* theGrammar = nullptr;

@@ -1,0 +1,50 @@
+// Phrase generation: a rule picks an alternative; an expansion alternative
+// names rules, joined by the join marker, whose phrases follow one another.
+#include <cstring>
+
+#include "markers.h"
+#include "natterix.h"
+#include "su.h"
+
+// What one compose (or one outside call of generate) has used of its bounds.
+struct Natterix::Expansion {
+  char* last;       // the buffer's last byte: room for the terminator only
+  int calls = 0;    // calls of expand so far, refused ones included
+  int depth = 0;    // expansion levels now running
+};
+
+char* Natterix::compose(char* out) { return generate(START_SYMBOL, out); }
+
+char* Natterix::generate(const char* name, char* out) {
+  Expansion state{out + LINE_SIZE - 1};
+  return expand(state, name, out);
+}
+
+char* Natterix::expand(Expansion& state, const char* name, char* out) {
+  *out = '\0';
+  if (++state.calls > MAX_EXPANSIONS || state.depth >= MAX_NESTING) return nullptr;
+  std::int16_t index = find(name);
+  if (index < 0) return nullptr;
+  const char* chosen = rules[index]->pick();
+  if (chosen == nullptr) return nullptr;
+  if (su_hcmp(chosen, EXPANSION_MARKER) != 0) {
+    su_ncpy(out, chosen, static_cast<su_size>(state.last - out));
+    return out;
+  }
+  // Each level cuts its own copy; the stored alternative stays intact.
+  char work[LINE_SIZE];
+  su_cpy(work, chosen + MARKER_BYTES);
+  ++state.depth;
+  for (char* piece = work; piece != nullptr;) {
+    char* join = std::strstr(piece, JOIN_MARKER);
+    char* following = nullptr;
+    if (join != nullptr) {
+      *join = '\0';
+      following = join + MARKER_BYTES;
+    }
+    expand(state, piece, out + su_len(out));
+    piece = following;
+  }
+  --state.depth;
+  return out;
+}

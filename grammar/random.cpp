@@ -1,0 +1,16 @@
+#include "random.h"
+
+namespace {
+std::uint32_t state = 0;
+}
+
+void seedRandom(std::uint32_t seed) { state = seed; }
+
+int nextRandom() {
+  state = state * 22695477u + 1u;
+  return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+int randomBelow(int n) {
+  return static_cast<int>(static_cast<std::uint32_t>(nextRandom()) * static_cast<std::uint32_t>(n) / 32768u);
+}

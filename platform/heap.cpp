@@ -1,0 +1,40 @@
+#include "heap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+long failCountdown = 0;   // 0: never fail
+
+bool injectedFailure() {
+  if (failCountdown == 0) return false;
+  return --failCountdown == 0;
+}
+
+}  // namespace
+
+void heapFailAfter(long n) { failCountdown = n < 0 ? 0 : n; }
+
+void abnormalTermination() {
+  std::fflush(nullptr);
+  static const char message[] = "Abnormal program termination\n";
+  // write(2) needs no memory, which is what just ran out.
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(3);
+}
+
+void* heapAllocate(std::size_t size) {
+  void* block = injectedFailure() ? nullptr : std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) abnormalTermination();
+  return block;
+}
+
+void* heapResize(void* block, std::size_t size) {
+  if (injectedFailure()) return nullptr;
+  return std::realloc(block, size == 0 ? 1 : size);
+}
+
+void heapRelease(void* block) { std::free(block); }

@@ -1,0 +1,76 @@
+#include "support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+
+std::string bytes(std::initializer_list<unsigned char> values) {
+  std::string s;
+  for (unsigned char v : values) s += static_cast<char>(v);
+  return s;
+}
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/velmoran-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) std::abort();
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::write(const std::string& name, const std::string& content) const {
+  std::string file = path_ + "/" + name;
+  std::ofstream(file, std::ios::binary) << content;
+  return file;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+RunResult runCommand(const std::string& dir, const std::string& input, const char* const* argv) {
+  ScratchDir io;
+  std::string inPath = io.write("stdin", input);
+  std::string outPath = io.path() + "/stdout";
+  std::string errPath = io.path() + "/stderr";
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open(inPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execvp(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+RunResult runProgram(const std::string& dir, const std::string& input) {
+  const char* const argv[] = {VELMORAN_BINARY, nullptr};
+  return runCommand(dir, input, argv);
+}
+
+std::string grammarFile(std::initializer_list<std::string> lines) {
+  std::string file = "Natterix Data Format Version 0\n";
+  for (const std::string& line : lines) file += line + "\n";
+  return file;
+}

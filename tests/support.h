@@ -1,0 +1,38 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+// Bytes from a list of unsigned values, for Shift-JIS text in tests.
+std::string bytes(std::initializer_list<unsigned char> values);
+
+// A fresh directory under /tmp, removed with its files when destroyed.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes content to the file name in the directory; returns its path.
+  std::string write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+
+struct RunResult {
+  int status = -1;   // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in dir with input as its standard input.
+RunResult runProgram(const std::string& dir, const std::string& input);
+// Runs any command line (argv[0] searched in PATH) the same way.
+RunResult runCommand(const std::string& dir, const std::string& input, const char* const* argv);
+
+// The grammar header line plus the given lines, each ended by a line feed.
+std::string grammarFile(std::initializer_list<std::string> lines);
