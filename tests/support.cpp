@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <iconv.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,5 +75,27 @@ RunResult runProgram(const std::string& dir, const std::string& input) {
 std::string grammarFile(std::initializer_list<std::string> lines) {
   std::string file = "Natterix Data Format Version 0\n";
   for (const std::string& line : lines) file += line + "\n";
+  return file;
+}
+
+std::string sjis(const std::string& utf8) {
+  iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(converter);
+  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not convertible to CP932: " << utf8;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string sjisGrammar(std::initializer_list<std::string> utf8Lines) {
+  std::string file = "Natterix Data Format Version 0\n";
+  for (const std::string& line : utf8Lines) file += sjis(line) + "\n";
   return file;
 }

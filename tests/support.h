@@ -1,10 +1,18 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Bytes from a list of unsigned values, for Shift-JIS text in tests.
 std::string bytes(std::initializer_list<unsigned char> values);
+
+// The Shift-JIS (CP932) bytes of UTF-8 text, converted with iconv; the test
+// fails on text that CP932 cannot hold.
+std::string sjis(const std::string& utf8);
+// The grammar header line, then the UTF-8 lines converted to Shift-JIS, each
+// ended by a line feed.
+std::string sjisGrammar(std::initializer_list<std::string> utf8Lines);
 
 // A fresh directory under /tmp, removed with its files when destroyed.
 class ScratchDir {
