@@ -14,7 +14,6 @@ constexpr char INDEX_LINE_FORMAT[] = "%02d%2s %4d %02d/%02d/%02d %02d:%02d %8.8s
 constexpr char HEADER_TITLED_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %8.8s %.40s\n";
 constexpr char HEADER_PLAIN_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %8.8s  \n";
 constexpr char CHAT_LINE_FORMAT[] = "\n#%02d %.8s>%s\a\n";
-constexpr char BODY_LINE_FORMAT[] = "%s\n";
 // What the C library of the original platform printed for a null string.
 constexpr char NO_PHRASE_LINE[] = "(null)\n";
 
@@ -55,10 +54,14 @@ void showMessageHeader(std::FILE* out, const char* name, const char* title, bool
 void showBodySlot(std::FILE* out, char* phrase) {
   if (randomBelow(3) > 0) {
     const char* text = theGrammar->compose(phrase);
-    if (text == nullptr)
+    if (text == nullptr) {
       std::fputs(NO_PHRASE_LINE, out);
-    else
-      std::fprintf(out, BODY_LINE_FORMAT, text);
+    } else {
+      // The body line "%s\n", written without parsing a format: body lines
+      // are most of the lines of a batch.
+      std::fputs(text, out);
+      std::fputc('\n', out);
+    }
     return;
   }
   if (randomBelow(2) > 0) std::fputs(EMPTY_LINE, out);

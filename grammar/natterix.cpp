@@ -13,6 +13,30 @@ void seedFromClock() {
   seedRandom(static_cast<std::uint32_t>(std::time(nullptr)) & 0xFFFFu);
 }
 
+constexpr std::uint32_t FNV_OFFSET = 2166136261u;
+constexpr std::uint32_t FNV_PRIME = 16777619u;
+
+// FNV-1a over the bytes of name, at most NAME_LEN of them; false when name
+// is longer than that.
+bool hashName(const char* name, std::uint32_t& hash) {
+  hash = FNV_OFFSET;
+  for (su_size i = 0; name[i] != '\0'; ++i) {
+    if (i == NAME_LEN) return false;
+    hash = (hash ^ static_cast<unsigned char>(name[i])) * FNV_PRIME;
+  }
+  // FNV's low bits, which pick the slot, take in the high ones too.
+  hash ^= hash >> 16;
+  return true;
+}
+
+// Byte-for-byte equality, what su_cmp returning 0 means, without the
+// general walk: this runs for every lookup.
+bool sameName(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
 }  // namespace
 
 Natterix::Natterix(const char* fileName) {
@@ -20,8 +44,8 @@ Natterix::Natterix(const char* fileName) {
   seedFromClock();
 }
 
-Natterix::Natterix(TextReader& source) {
-  load(source);
+Natterix::Natterix(TextReader& source, const LoadObserver* observer) {
+  load(source, observer);
   seedFromClock();
 }
 
@@ -30,10 +54,24 @@ Natterix::~Natterix() {
   heapRelease(rules);
 }
 
+int Natterix::nameSlot(const char* name) const {
+  static_assert((NAME_INDEX_SLOTS & (NAME_INDEX_SLOTS - 1)) == 0 && NAME_INDEX_SLOTS > MAX_RULES,
+                "a power of two, never full");
+  std::uint32_t hash;
+  if (!hashName(name, hash)) return -1;
+  constexpr std::uint32_t mask = NAME_INDEX_SLOTS - 1;
+  for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    int entry = nameIndex_[slot];
+    if (entry == 0 || sameName(rules[entry - 1]->name, name)) return static_cast<int>(slot);
+  }
+}
+
+// The index answers as the walk over the rules in index order would: the
+// first rule whose name equals name.
 std::int16_t Natterix::find(const char* name) const {
-  for (std::int16_t i = 0; i < ruleCount; ++i)
-    if (su_cmp(rules[i]->name, name) == 0) return i;
-  return -1;
+  int slot = nameSlot(name);
+  if (slot < 0) return -1;
+  return static_cast<std::int16_t>(nameIndex_[slot] - 1);
 }
 
 std::int16_t Natterix::addRule(const char* name) {
@@ -41,7 +79,12 @@ std::int16_t Natterix::addRule(const char* name) {
   void* grown = heapResize(rules, (static_cast<std::size_t>(ruleCount) + 1) * sizeof(Kou*));
   if (grown == nullptr) return 0;
   rules = static_cast<Kou**>(grown);
-  rules[ruleCount++] = heapCreate<Kou>(name);
+  Kou* rule = heapCreate<Kou>(name);
+  rules[ruleCount++] = rule;
+  // A second rule of the same name stays out of the index: find keeps
+  // answering with the first.
+  int slot = nameSlot(rule->name);
+  if (nameIndex_[slot] == 0) nameIndex_[slot] = ruleCount;
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // phrases they make.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "grammar_error.h"
@@ -10,6 +11,36 @@
 
 class TextReader;
 
+// What the loader did with one piece of the data file, told to an optional
+// observer so that tools can check a grammar against the real loader; the
+// program itself loads without one.
+enum class PieceKind : std::uint8_t { Header, Comment, Empty, RuleHeader, Alternative };
+
+struct LoadedPiece {
+  PieceKind kind;
+  // The piece's size bytes, its line end not counted; lent for the call
+  // only. Read as a string (to its first NUL) it is what the loader used.
+  const char* text;
+  std::size_t size;
+  long line;        // line of the file where the piece begins, from 1
+  bool endsLine;    // the piece ended with its line's line feed
+  bool continued;   // the piece goes on with a line cut after LINE_SIZE - 1 bytes
+  bool holdsNul;
+  // RuleHeader and Alternative: the rule that the current rule name names,
+  // or -1 when there is none.
+  std::int16_t rule;
+  // Header: accepted. RuleHeader: this piece created the rule.
+  // Alternative: added to the rule.
+  bool stored;
+};
+
+// Called once for every piece that load reads, in file order; context is
+// the observer's own.
+struct LoadObserver {
+  void (*seen)(void* context, const LoadedPiece& piece);
+  void* context;
+};
+
 class Natterix : public Error {
  public:
   // Loads the data file fileName (relative to the current directory), then
@@ -17,8 +48,8 @@ class Natterix : public Error {
   // load shows only in error.
   explicit Natterix(const char* fileName);
   // The same from an open source, for tools and tests that hold the data in
-  // memory; the source stays the caller's.
-  explicit Natterix(TextReader& source);
+  // memory; the source and the observer (if any) stay the caller's.
+  explicit Natterix(TextReader& source, const LoadObserver* observer = nullptr);
   // Destroys every rule in index order, then the array.
   ~Natterix();
   Natterix(const Natterix&) = delete;
@@ -27,7 +58,8 @@ class Natterix : public Error {
   // Reads a data file into the (empty) store: 1 on success; 0 and error set
   // when the file cannot be opened or does not begin with the header line.
   std::int16_t load(const char* fileName);
-  std::int16_t load(TextReader& source);
+  // An observer, if given, is told of every piece read.
+  std::int16_t load(TextReader& source, const LoadObserver* observer = nullptr);
 
   // Index of the first rule named exactly name, or -1.
   std::int16_t find(const char* name) const;
@@ -52,4 +84,14 @@ class Natterix : public Error {
  private:
   struct Expansion;
   char* expand(Expansion& state, const char* name, char* out);
+
+  // Index from a rule name to the first rule of that name, so that find
+  // needs no walk over the rules: open addressing over a hash of the name,
+  // at most half full. A slot holds a rule index plus one; 0 is empty.
+  // Fixed in size, so that adding a rule adds no way to fail.
+  static constexpr int NAME_INDEX_SLOTS = 2 * MAX_RULES;
+  std::int16_t nameIndex_[NAME_INDEX_SLOTS] = {};
+  // The slot that holds name, else the empty slot where it would go; -1 for
+  // a name longer than NAME_LEN bytes, which no rule has.
+  int nameSlot(const char* name) const;
 };

@@ -17,6 +17,8 @@ bool injectedFailure() {
 
 void heapFailAfter(long n) { failCountdown = n < 0 ? 0 : n; }
 
+bool heapFailurePending() { return failCountdown > 0; }
+
 void abnormalTermination() {
   std::fflush(nullptr);
   static const char message[] = "Abnormal program termination\n";

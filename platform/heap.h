@@ -23,6 +23,8 @@ void heapRelease(void* block);
 // Test seam: the n-th allocation or resize from now on fails (n >= 1);
 // 0 turns failure off. The program itself never calls it.
 void heapFailAfter(long n);
+// Test seam: true while a failure set by heapFailAfter is still to come.
+bool heapFailurePending();
 
 // Constructs a T on the heap; the caller owns it and ends it with heapDestroy.
 template <typename T, typename... Args>

@@ -1,3 +1,6 @@
+// Text mode is applied to a whole block as it comes in (cut at the first
+// Ctrl-Z, carriage returns squeezed out), so that pieces are then found
+// and copied with memchr and memcpy rather than a byte at a time.
 #include "text_reader.h"
 
 #include <cerrno>
@@ -5,8 +8,35 @@
 #include <unistd.h>
 
 namespace {
+
 constexpr char CARRIAGE_RETURN = 0x0D;
 constexpr char CTRL_Z = 0x1A;
+
+std::size_t readFromFd(int fd, char* to, std::size_t size) {
+  ssize_t n;
+  do n = read(fd, to, size);
+  while (n < 0 && errno == EINTR);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::size_t takeFromMemory(const char*& data, std::size_t& left, char* to, std::size_t size) {
+  std::size_t got = left < size ? left : size;
+  std::memcpy(to, data, got);
+  data += got;
+  left -= got;
+  return got;
+}
+
+// Drops every carriage return of data[0, size) in place; returns how many
+// bytes are left.
+std::size_t dropCarriageReturns(char* data, std::size_t size) {
+  char* to = static_cast<char*>(std::memchr(data, CARRIAGE_RETURN, size));
+  if (to == nullptr) return size;
+  for (const char* from = to + 1; from < data + size; ++from)
+    if (*from != CARRIAGE_RETURN) *to++ = *from;
+  return static_cast<std::size_t>(to - data);
+}
+
 }  // namespace
 
 TextReader::TextReader(int fd) : fd_(fd), memory_(nullptr), memoryLeft_(0) {}
@@ -14,54 +44,58 @@ TextReader::TextReader(int fd) : fd_(fd), memory_(nullptr), memoryLeft_(0) {}
 TextReader::TextReader(const char* data, std::size_t size) : fd_(-1), memory_(data), memoryLeft_(size) {}
 
 bool TextReader::fill() {
-  if (ended_) return false;
-  std::size_t got = 0;
-  if (memory_ != nullptr) {
-    got = memoryLeft_ < BLOCK_SIZE ? memoryLeft_ : BLOCK_SIZE;
-    std::memcpy(block_, memory_, got);
-    memory_ += got;
-    memoryLeft_ -= got;
-  } else {
-    ssize_t n;
-    do n = read(fd_, block_, BLOCK_SIZE);
-    while (n < 0 && errno == EINTR);
-    got = n > 0 ? static_cast<std::size_t>(n) : 0;
-  }
   begin_ = 0;
-  end_ = got;
-  if (got == 0) ended_ = true;
-  return got > 0;
-}
-
-int TextReader::next() {
-  for (;;) {
-    if (begin_ == end_ && !fill()) return -1;
-    char c = block_[begin_++];
-    if (c == CARRIAGE_RETURN) continue;
-    if (c == CTRL_Z) {
-      ended_ = true;
-      stoppedAtCtrlZ_ = true;
-      begin_ = end_;
-      return -1;
+  end_ = 0;
+  // A block of nothing but carriage returns leaves nothing: read on.
+  while (end_ == 0) {
+    if (ended_) {
+      // Reached only once every byte before the Ctrl-Z has been taken.
+      if (ctrlZAhead_) stoppedAtCtrlZ_ = true;
+      return false;
     }
-    if (c == '\n') ++lineNumber_;
-    return static_cast<unsigned char>(c);
+    std::size_t got = memory_ != nullptr ? takeFromMemory(memory_, memoryLeft_, block_, BLOCK_SIZE)
+                                         : readFromFd(fd_, block_, BLOCK_SIZE);
+    if (got == 0) ended_ = true;
+    if (const void* stop = std::memchr(block_, CTRL_Z, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(stop) - block_);
+      ended_ = true;
+      ctrlZAhead_ = true;
+    }
+    end_ = dropCarriageReturns(block_, got);
   }
+  return true;
 }
 
 std::size_t TextReader::readPiece(char* buf, std::size_t size) {
   std::size_t stored = 0;
   while (stored + 1 < size) {
-    int c = next();
-    if (c < 0) break;
-    buf[stored++] = static_cast<char>(c);
-    if (c == '\n') break;
+    if (begin_ == end_ && !fill()) break;
+    std::size_t room = size - 1 - stored;
+    std::size_t span = end_ - begin_ < room ? end_ - begin_ : room;
+    const char* from = block_ + begin_;
+    auto lineFeed = static_cast<const char*>(std::memchr(from, '\n', span));
+    std::size_t take = lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - from) + 1 : span;
+    std::memcpy(buf + stored, from, take);
+    stored += take;
+    begin_ += take;
+    if (lineFeed != nullptr) {
+      ++lineNumber_;
+      break;
+    }
   }
   if (size > 0) buf[stored] = '\0';
   return stored;
 }
 
 void TextReader::skipLine() {
-  for (int c = next(); c >= 0 && c != '\n'; c = next()) {
+  while (begin_ != end_ || fill()) {
+    const char* from = block_ + begin_;
+    auto lineFeed = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
+    if (lineFeed != nullptr) {
+      begin_ += static_cast<std::size_t>(lineFeed - from) + 1;
+      ++lineNumber_;
+      return;
+    }
+    begin_ = end_;
   }
 }

@@ -30,9 +30,9 @@ class TextReader {
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
+  // Refills the block with the next bytes that text mode lets through;
+  // false at the end of the input.
   bool fill();
-  // Next byte that text mode lets through, or -1 at the end of the input.
-  int next();
 
   int fd_;
   const char* memory_;
@@ -41,6 +41,7 @@ class TextReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  bool ctrlZAhead_ = false;   // the block ends where a Ctrl-Z stood
   bool stoppedAtCtrlZ_ = false;
   long lineNumber_ = 1;
 };

@@ -1,0 +1,22 @@
+#include "grammar_fixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "heap.h"
+#include "natterix.h"
+#include "text_reader.h"
+
+Natterix& shippedGrammar() {
+  static Natterix* grammar = heapCreate<Natterix>(SHIPPED_GRAMMAR);
+  if (grammar->error) {
+    std::fprintf(stderr, "cannot load %s\n", SHIPPED_GRAMMAR);
+    std::exit(1);
+  }
+  return *grammar;
+}
+
+Natterix* grammarFromText(const std::string& text) {
+  TextReader source(text.data(), text.size());
+  return heapCreate<Natterix>(source);
+}

@@ -1,0 +1,19 @@
+// Generated grammars of any size for the benchmarks: the same text for the
+// same arguments on every run, so that timings compare.
+#pragma once
+
+#include <string>
+
+// A data file of `rules` rules of `alternatives` alternatives each. Rule 0
+// is the start symbol and expands into later rules; the others mix plain
+// lines of 44 bytes with expansions that name two later rules, so
+// every phrase finishes. 4096 rules of 64 alternatives make about 10 MB.
+std::string syntheticGrammar(int rules, int alternatives);
+
+// A grammar that nests to the depth bound on every phrase: the start symbol
+// names one plain rule and then itself again.
+std::string deepGrammar();
+
+// A grammar whose phrases branch until the bound on expansions stops them:
+// the start symbol is mostly itself twice over.
+std::string bushyGrammar();

@@ -1,0 +1,147 @@
+// The expansion analysis behind the checks and `stats`: growth factors,
+// the chance of nesting past the bound, and the longest possible phrase,
+// against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "call_matrix.h"
+#include "expansion_model.h"
+#include "loaded_grammar.h"
+#include "phrase_length.h"
+#include "rule_graph.h"
+#include "support.h"
+
+namespace {
+
+struct Analysed {
+  std::unique_ptr<LoadedGrammar> loaded;
+  std::unique_ptr<ExpansionModel> model;
+  std::unique_ptr<RuleGraph> graph;
+};
+
+Analysed analyse(const std::vector<std::string>& lines) {
+  Analysed a;
+  std::string file = "Natterix Data Format Version 0\n";
+  for (const std::string& line : lines) file += sjis(line) + "\n";
+  a.loaded = std::make_unique<LoadedGrammar>(file);
+  EXPECT_TRUE(a.loaded->loaded());
+  a.model = std::make_unique<ExpansionModel>(*a.loaded);
+  a.graph = std::make_unique<RuleGraph>(*a.model);
+  return a;
+}
+
+// The cycle that the start symbol belongs to.
+CallMatrix startCycle(const Analysed& a) {
+  int component = a.graph->componentOf(a.model->start());
+  return callMatrix(*a.model, a.graph->components()[static_cast<std::size_t>(component)]);
+}
+
+struct GrowthCase {
+  const char* name;
+  std::vector<std::string> lines;
+  double factor;
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.name; }
+
+class Growth : public testing::TestWithParam<GrowthCase> {};
+
+TEST_P(Growth, IsTheSpectralRadiusOfTheMeanMatrix) {
+  Analysed a = analyse(GetParam().lines);
+  EXPECT_NEAR(growthFactor(startCycle(a)), GetParam().factor, 1e-9);
+}
+
+// Rules A (the start symbol) and B: means a and b into each other give
+// sqrt(a * b); a two-rule cycle is periodic, which plain power iteration
+// would not survive.
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, Growth,
+    testing::Values(GrowthCase{"Critical", {"＠文", "x", "＝文＋文"}, 1.0},
+                    GrowthCase{"Supercritical", {"＠文", "x", "＝文＋文＋文"}, 1.5},
+                    GrowthCase{"Subcritical", {"＠文", "x", "y", "＝文＋文"}, 2.0 / 3},
+                    GrowthCase{"LiteralPiecesDoNotCount", {"＠文", "x", "＝文＋ない＋あ", "＠あ", "1"}, 0.5},
+                    GrowthCase{"TwoRules", {"＠文", "x", "＝乙＋乙＋乙", "＠乙", "＝文"}, std::sqrt(1.5)},
+                    GrowthCase{"TwoRulesWithExit", {"＠文", "x", "＝乙＋乙＋乙", "＠乙", "＝文", "y"}, std::sqrt(0.75)},
+                    // Mean matrix rows 0 1/2 1/2, 1/2 0 1/2, 1/2 0 0: its characteristic
+                    // polynomial is x^3 - x/2 - 1/8, whose largest root is (1 + sqrt 5) / 4.
+                    GrowthCase{"ThreeRules",
+                               {"＠文", "x", "＝乙＋丙", "＠乙", "＝丙", "＝文", "＠丙", "＝文", "z"},
+                               (1 + std::sqrt(5.0)) / 4}),
+    [](const testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.name); });
+
+TEST(NestingChance, OfAWalkIsItsChanceToGoOnToThePowerOfTheDepth) {
+  // Three in four alternatives go one level deeper.
+  Analysed a = analyse({"＠文", "x", "＝文", "＝文", "＝文"});
+  std::vector<double> chance = nestingChance(startCycle(a), {255});
+  EXPECT_NEAR(chance[0] / std::pow(0.75, 255), 1.0, 1e-9);
+  EXPECT_EQ(nestingChance(startCycle(a), {0})[0], 1.0);
+}
+
+TEST(NestingChance, OfABranchingRuleFollowsItsGenerations) {
+  // x | AA: the chance h of a call k levels down obeys h' = 1 - (1 - h)^2
+  // averaged with the plain alternative: h' = (1 - (1 - h)^2) / 2.
+  Analysed a = analyse({"＠文", "x", "＝文＋文"});
+  double h = 1;
+  for (int k = 1; k <= 5; ++k) h = (1 - (1 - h) * (1 - h)) / 2;
+  EXPECT_NEAR(nestingChance(startCycle(a), {5})[0], h, 1e-15);
+}
+
+// Rules d0 .. d(n-1), each the next one twice, and dn a single byte: the
+// only phrase is 2 to the power n bytes long.
+std::vector<std::string> doublings(int n) {
+  std::vector<std::string> lines{"＠文", "＝d0"};
+  for (int i = 0; i < n; ++i) {
+    std::string next = "d" + std::to_string(i + 1);
+    lines.push_back("＠d" + std::to_string(i));
+    lines.push_back("＝" + next + "＋" + next);
+  }
+  lines.push_back("＠d" + std::to_string(n));
+  lines.push_back("x");
+  return lines;
+}
+
+struct LengthCase {
+  const char* name;
+  std::vector<std::string> lines;
+  LongestPhrase::Kind kind;
+  std::int64_t bytes;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+
+class Longest : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(Longest, IsTheLongestPhraseTheRulesAllow) {
+  Analysed a = analyse(GetParam().lines);
+  LongestPhrase longest = longestPhrase(*a.model, *a.graph);
+  EXPECT_EQ(longest.kind, GetParam().kind);
+  if (GetParam().kind != LongestPhrase::Unbounded) {
+    EXPECT_EQ(longest.bytes, GetParam().bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammars, Longest,
+    testing::Values(LengthCase{"Plain", {"＠文", "abc", "ab"}, LongestPhrase::Exact, 3},
+                    LengthCase{"Joined", {"＠文", "＝あ＋い＋ない", "＠あ", "12", "1", "＠い", "123"}, LongestPhrase::Exact, 5},
+                    LengthCase{"NoStartRule", {"＠題", "abc"}, LongestPhrase::Exact, 0},
+                    // Going round the cycle adds nothing, so it gains no length.
+                    LengthCase{"CycleThatAddsNothing", {"＠文", "abc", "＝文"}, LongestPhrase::Exact, 3},
+                    LengthCase{"CycleThroughEmptyRule", {"＠文", "abc", "＝文＋空", "＠空"}, LongestPhrase::Exact, 3},
+                    LengthCase{"CycleThatAddsText", {"＠文", "abc", "＝文＋あ", "＠あ", "x"}, LongestPhrase::Unbounded, 0},
+                    LengthCase{"CycleOfTwoThatAddsText", {"＠文", "abc", "＝乙", "＠乙", "＝あ＋文", "＠あ", "x"}, LongestPhrase::Unbounded, 0},
+                    // Only phrases that finish count: the alternative through the
+                    // endless rule makes none.
+                    LengthCase{"EndlessRuleMakesNoPhrase", {"＠文", "ab", "＝輪＋輪", "＠輪", "＝輪＋あ", "＠あ", "xyz"},
+                               LongestPhrase::Exact, 2},
+                    LengthCase{"StartThatNeverFinishes", {"＠文", "＝文"}, LongestPhrase::Unbounded, 0},
+                    LengthCase{"LongerThanTheBuffer", {"＠文", "＝あ＋あ", "＠あ", std::string(300, 'x')}, LongestPhrase::Exact, 600},
+                    // 2 to the power 41 bytes, though bounded: counted as more than the cap.
+                    LengthCase{"LongerThanTheCap", doublings(41), LongestPhrase::AtLeast, PHRASE_LENGTH_CAP}),
+    [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The natterix binary: its exit statuses and output format, `sample`
+// against the library's own generator, `stats`, and --help.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "finding.h"
+#include "natterix.h"
+#include "random.h"
+#include "support.h"
+#include "text_reader.h"
+
+namespace {
+
+RunResult natterix(const std::string& dir, std::vector<std::string> args) {
+  std::vector<const char*> argv{NATTERIX_BINARY};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return runCommand(dir, "", argv.data());
+}
+
+const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
+                                       "＠相手", "ねこさん", "いぬさん"});
+const std::string WARNED = sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
+const std::string BROKEN = "Natterix Data Format Version 0 \n";
+
+// The phrases of compose after seedRandom(seed), from the library itself.
+std::string libraryPhrases(const std::string& file, std::uint32_t seed, int count) {
+  TextReader source(file.data(), file.size());
+  auto grammar = std::make_unique<Natterix>(source);
+  seedRandom(seed);
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    char phrase[LINE_SIZE];
+    grammar->compose(phrase);
+    out += phrase;
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(NatterixCheck, ExitStatusesAndOutput) {
+  ScratchDir dir;
+  dir.write("clean.dat", CLEAN);
+  dir.write("warned.dat", WARNED);
+  dir.write("broken.dat", BROKEN);
+  RunResult clean = natterix(dir.path(), {"check", "clean.dat"});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "clean.dat"}).status, 0);
+
+  RunResult warned = natterix(dir.path(), {"check", "warned.dat"});
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.out, "warned.dat:3: warning: piece " + sjis("\"ない\"") + " names no rule, so it adds nothing [undefined]\n");
+  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "warned.dat"}).status, 1);
+
+  RunResult broken = natterix(dir.path(), {"check", "clean.dat", "broken.dat"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out.rfind("broken.dat:1: error: header line has a trailing blank", 0), 0u) << broken.out;
+}
+
+TEST(NatterixCheck, AnUnreadableFileExitsWith2AndSaysWhy) {
+  ScratchDir dir;
+  dir.write("broken.dat", BROKEN);
+  RunResult missing = natterix(dir.path(), {"check", "broken.dat", "missing.dat"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot read missing.dat: No such file or directory"), std::string::npos) << missing.err;
+  // The readable file is still checked.
+  EXPECT_NE(missing.out.find("broken.dat:1: error:"), std::string::npos);
+  EXPECT_EQ(natterix(dir.path(), {"check", "."}).status, 2);
+}
+
+TEST(NatterixCheck, Utf8ConvertsTheQuotedText) {
+  ScratchDir dir;
+  dir.write("warned.dat", WARNED);
+  RunResult warned = natterix(dir.path(), {"check", "--utf8", "warned.dat"});
+  EXPECT_EQ(warned.out, "warned.dat:3: warning: piece \"ない\" names no rule, so it adds nothing [undefined]\n");
+}
+
+TEST(NatterixCommandLine, WrongUseExitsWith2) {
+  ScratchDir dir;
+  dir.write("clean.dat", CLEAN);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"check"},
+                                             {"check", "--bogus", "clean.dat"},
+                                             {"sample", "clean.dat", "-n"},
+                                             {"sample", "clean.dat", "-n", "-3"},
+                                             {"sample", "clean.dat", "--seed", "4294967296"},
+                                             {"sample", "clean.dat", "clean.dat"},
+                                             {"check", "--seed", "1", "clean.dat"}}) {
+    RunResult r = natterix(dir.path(), args);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+  }
+}
+
+TEST(NatterixHelp, ExplainsEveryFinding) {
+  RunResult help = natterix(".", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const KindInfo& info : allKinds())
+    EXPECT_NE(help.out.find(std::string("  ") + info.name + " ("), std::string::npos) << info.name;
+  EXPECT_EQ(natterix(".", {"check", "--help"}).out, help.out);
+}
+
+TEST(NatterixSample, PrintsExactlyThePhrasesOfTheGeneratorForTheSeed) {
+  ScratchDir dir;
+  std::string shipped = readFile(SHIPPED_GRAMMAR);
+  dir.write("shipped.dat", shipped);
+  dir.write("clean.dat", CLEAN);
+  for (std::uint32_t seed : {0u, 1u, 4242u, 65535u, 4294967295u}) {
+    RunResult r = natterix(dir.path(), {"sample", "shipped.dat", "-n", "200", "--seed", std::to_string(seed)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, libraryPhrases(shipped, seed, 200)) << "seed " << seed;
+    EXPECT_EQ(r.err, "");
+  }
+  RunResult small = natterix(dir.path(), {"sample", "clean.dat", "--seed", "9"});
+  EXPECT_EQ(small.out, libraryPhrases(CLEAN, 9, 10));
+}
+
+TEST(NatterixSample, Utf8IsTheSamePhrasesConverted) {
+  ScratchDir dir;
+  dir.write("clean.dat", CLEAN);
+  RunResult r = natterix(dir.path(), {"sample", "clean.dat", "-n", "50", "--seed", "3", "--utf8"});
+  std::map<std::string, std::string> utf8Of;
+  for (const char* greeting : {"", "こんにちは、", "おはよう、"})
+    for (const char* whom : {"ねこさん", "いぬさん"}) utf8Of[sjis(std::string(greeting) + whom)] = std::string(greeting) + whom;
+  std::string expected;
+  std::istringstream lines(libraryPhrases(CLEAN, 3, 50));
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(utf8Of.count(line), 1u);
+    expected += utf8Of[line] + "\n";
+  }
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST(NatterixSample, WithoutSeedTellsTheSeedItTookFromTheClock) {
+  ScratchDir dir;
+  dir.write("clean.dat", CLEAN);
+  RunResult r = natterix(dir.path(), {"sample", "clean.dat", "-n", "20"});
+  ASSERT_EQ(r.err.rfind("natterix: seed ", 0), 0u) << r.err;
+  unsigned long seed = std::stoul(r.err.substr(15));
+  EXPECT_LE(seed, 0xFFFFu);
+  EXPECT_EQ(r.out, libraryPhrases(CLEAN, static_cast<std::uint32_t>(seed), 20));
+}
+
+TEST(NatterixSample, AGrammarThatFailsToLoadExitsWith1) {
+  ScratchDir dir;
+  dir.write("broken.dat", BROKEN);
+  RunResult r = natterix(dir.path(), {"sample", "broken.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("broken.dat:1: error: header line"), std::string::npos) << r.err;
+}
+
+TEST(NatterixStats, CountsTheGrammarAndItsSample) {
+  ScratchDir dir;
+  // 文 picks a 4-byte name (half the time) or a 44-byte title-sized line.
+  dir.write("g.dat", sjisGrammar({"＠文", "abcd", std::string(44, 't')}));
+  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "1000", "--seed", "5"});
+  EXPECT_EQ(r.status, 0);
+  std::string phrases = libraryPhrases(sjisGrammar({"＠文", "abcd", std::string(44, 't')}), 5, 1000);
+  long longOnes = 0;
+  for (std::size_t at = 0; (at = phrases.find(std::string(44, 't'), at)) != std::string::npos; at += 44) ++longOnes;
+  char share[64];
+  std::snprintf(share, sizeof share, "%.1f%%", longOnes / 10.0);
+  char mean[64];
+  std::snprintf(mean, sizeof mean, "%.1f", (4.0 * (1000 - longOnes) + 44.0 * longOnes) / 1000);
+  EXPECT_EQ(r.out, std::string("rules: 1\n") + "alternatives: 2\n" + "longest possible phrase: 44 bytes\n" +
+                       "sample: 1000 phrases, seed 5\n" + "mean length: " + mean + " bytes\n" +
+                       "longest in the sample: 44 bytes\n" + "distinct: 0.2%\n" +
+                       "longer than 8 bytes (name field): " + share + "\n" +
+                       "longer than 40 bytes (title field): " + share + "\n" + "cut at 511 bytes: 0.0%\n");
+}
+
+TEST(NatterixStats, ReportsAnUnboundedGrammarAndItsCutPhrases) {
+  ScratchDir dir;
+  dir.write("g.dat", sjisGrammar({"＠文", "xy", "＝文＋文＋文"}));
+  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "500", "--seed", "1"});
+  EXPECT_NE(r.out.find("longest possible phrase: unbounded\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("longest in the sample: 511 bytes\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("cut at 511 bytes: 0.0%"), std::string::npos) << r.out;
+}
+
+}  // namespace

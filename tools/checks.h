@@ -1,0 +1,48 @@
+// The checks of a loaded grammar, each group in a file of its own. Every
+// check adds its findings to a list; the order of the list is the order of
+// the checks, and the report sorts it by line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expansion_model.h"
+#include "finding.h"
+#include "loaded_grammar.h"
+#include "rule_graph.h"
+
+class FindingList {
+ public:
+  void add(long line, FindingKind kind, std::string message) { findings_.push_back({line, kind, std::move(message)}); }
+  const std::vector<Finding>& all() const { return findings_; }
+
+ private:
+  std::vector<Finding> findings_;
+};
+
+struct CheckInput {
+  const LoadedGrammar& loaded;
+  const ExpansionModel& model;
+  const RuleGraph& graph;
+};
+
+// The header line, for a grammar that failed to load.
+void checkHeader(const LoadedGrammar& loaded, FindingList& out);
+
+// Lines as the loader cut and sorted them: long lines, NUL, Ctrl-Z, lone
+// carriage returns, misplaced or mistyped markers, text before the first
+// rule header.
+void checkLines(const CheckInput& in, FindingList& out);
+// Rule headers: names cut to 16 bytes, merged or reopened rules, the limits.
+void checkHeaders(const CheckInput& in, FindingList& out);
+// Pieces of expansions: undefined, too long, empty, cut inside a character,
+// joined with a look-alike.
+void checkPieces(const CheckInput& in, FindingList& out);
+// The start symbol, unreachable rules, reachable rules without alternatives.
+void checkReach(const CheckInput& in, FindingList& out);
+// Rules that never finish and cycles that nest past the bound.
+void checkTermination(const CheckInput& in, FindingList& out);
+// Cycles whose expected growth is unbounded.
+void checkGrowth(const CheckInput& in, FindingList& out);
+// Shift-JIS validity and characters of ambiguous width.
+void checkEncoding(const CheckInput& in, FindingList& out);

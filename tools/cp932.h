@@ -1,0 +1,32 @@
+// Shift-JIS as code page 932, decoded with the system's iconv: one
+// character at a time, so that a check can say which bytes are wrong and
+// what each character is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct Cp932Char {
+  std::size_t bytes;   // 1 or 2
+  bool valid;          // false: bytes that code page 932 does not define
+  char32_t code;       // the Unicode code point of a valid character
+};
+
+// True when lead is the first byte of a double-byte character.
+bool isLeadByte(unsigned char lead);
+
+// Whether the system's iconv knows code page 932; every other function
+// needs it.
+bool cp932Available();
+
+// The character that begins at text, which has left >= 1 bytes. An
+// invalid sequence takes two bytes when its second byte could belong to a
+// double-byte character, else one, so that decoding goes on after it.
+Cp932Char decodeCp932(const char* text, std::size_t left);
+
+// text converted to UTF-8; every byte of an invalid sequence becomes
+// replacement (which the caller chooses, e.g. U+FFFD or an escape).
+std::string cp932ToUtf8(const std::string& text, const std::string& replacement);
+
+// True when text is valid UTF-8 and holds at least one non-ASCII character.
+bool looksLikeUtf8(const std::string& text);

@@ -1,0 +1,50 @@
+#include "display_text.h"
+
+#include <cstdio>
+
+#include "cp932.h"
+
+namespace {
+
+constexpr unsigned char FIRST_PRINTABLE = 0x20, DELETE = 0x7F;
+
+std::string escape(unsigned char c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\x%02X", c);
+  return buf;
+}
+
+bool printable(const Cp932Char& c, unsigned char first) {
+  return c.valid && (c.bytes == 2 || (first >= FIRST_PRINTABLE && first != DELETE));
+}
+
+}  // namespace
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    Cp932Char c = decodeCp932(text.data() + at, text.size() - at);
+    if (at + c.bytes > QUOTE_LIMIT) {
+      out += "...";
+      break;
+    }
+    auto first = static_cast<unsigned char>(text[at]);
+    if (printable(c, first)) {
+      out.append(text, at, c.bytes);
+    } else {
+      for (std::size_t i = 0; i < c.bytes; ++i) out += escape(static_cast<unsigned char>(text[at + i]));
+    }
+    at += c.bytes;
+  }
+  return out + "\"";
+}
+
+std::string hexBytes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%s0x%02X", out.empty() ? "" : " ", static_cast<unsigned char>(c));
+    out += buf;
+  }
+  return out;
+}

@@ -1,0 +1,111 @@
+#include "finding.h"
+
+namespace {
+
+constexpr KindInfo KINDS[] = {
+    {FindingKind::Header, Severity::Error, "header",
+     "The first line must be exactly \"Natterix Data Format Version 0\" and a line "
+     "end. The finding says what is wrong: missing (an empty file), a trailing "
+     "blank, no line end (the header is the whole file) or other text. The "
+     "program refuses such a file."},
+    {FindingKind::NoStart, Severity::Error, "no-start",
+     "There is no rule for the start symbol (the name bun, bytes 0x95 0xB6), or "
+     "it has no alternatives: every phrase on the screen would be empty."},
+    {FindingKind::Undefined, Severity::Warning, "undefined",
+     "A piece of an expansion names no rule, so it adds nothing. Names are "
+     "matched byte for byte: blanks around a name are part of it."},
+    {FindingKind::LongName, Severity::Warning, "long-name",
+     "A piece of an expansion is longer than 16 bytes. Rule names are cut to 16 "
+     "bytes, so such a piece never names a rule."},
+    {FindingKind::EmptyPiece, Severity::Warning, "empty-piece",
+     "Two join markers in a row, a join marker at either end, or a bare "
+     "expansion marker leave an empty piece, which names the rule with the empty "
+     "name; there is none, so it adds nothing."},
+    {FindingKind::SplitJoin, Severity::Warning, "split-join",
+     "The join marker is found by a byte-wise search for 0x81 0x7B, which also "
+     "matches the second byte of a double-byte character followed by the "
+     "ASCII '{' (for example the full-width a and '{'). The piece is cut there, "
+     "where no join marker was meant."},
+    {FindingKind::LookalikeMarker, Severity::Warning, "lookalike-marker",
+     "A marker is written in a half-width or look-alike form: an alternative "
+     "that begins with '=' (or a similar sign) but names rules, or a piece joined "
+     "with '+' (or a similar sign) instead of the full-width join marker. Only "
+     "the full-width markers count."},
+    {FindingKind::Unreachable, Severity::Warning, "unreachable",
+     "No expansion that the start symbol can reach names this rule, so it never "
+     "shows."},
+    {FindingKind::NoAlternatives, Severity::Warning, "no-alternatives",
+     "A rule that can be reached has no alternatives: every piece that names it "
+     "adds nothing."},
+    {FindingKind::NeverFinishes, Severity::Warning, "never-finishes",
+     "Every alternative of the rule leads back into expansion without end, so "
+     "its phrase only stops at the generator's bounds (256 nested levels, 4096 "
+     "expansions) and is cut there."},
+    {FindingKind::DeepNesting, Severity::Warning, "deep-nesting",
+     "Expansion nests past the generator's bound of 256 levels in at least one "
+     "phrase in a million (a chance computed from the rules, not from samples), "
+     "and the deeper pieces are then left out. The finding names a rule of the "
+     "cycle that nests so deep, or of the deepest one when the bound is only "
+     "reached through several cycles in a row."},
+    {FindingKind::Unbounded, Severity::Warning, "unbounded",
+     "In a cycle of rules, each expansion leads on average to at least one more "
+     "(the growth factor of the cycle, computed from the rules, is 1 or more), so "
+     "the expected size of a phrase is unbounded and many phrases are cut by the "
+     "generator's bounds. The finding names a rule of the cycle."},
+    {FindingKind::LongLine, Severity::Warning, "long-line",
+     "A line is longer than 511 bytes. The loader reads it in pieces of at most "
+     "511 bytes, and each piece counts as a line of its own."},
+    {FindingKind::NameCut, Severity::Warning, "name-cut",
+     "A rule name is longer than 16 bytes: only its first 16 bytes name the rule, "
+     "and an expansion that spells the whole name never reaches it."},
+    {FindingKind::NameMerge, Severity::Warning, "name-merge",
+     "Two rule headers with different names became one rule, because the names "
+     "agree in their first 16 bytes."},
+    {FindingKind::Reopened, Severity::Warning, "reopened",
+     "A rule header names a rule that an earlier header began: no new rule is "
+     "made, and the alternatives below are added to the earlier one."},
+    {FindingKind::CtrlZ, Severity::Warning, "ctrl-z",
+     "A Ctrl-Z byte (0x1A) ends the file for the loader: the text after it is "
+     "never read."},
+    {FindingKind::Nul, Severity::Warning, "nul",
+     "A NUL byte ends the line for the loader: the rest of the line is ignored."},
+    {FindingKind::LoneCr, Severity::Warning, "lone-cr",
+     "A carriage return that is not part of a line end. The loader drops it, so "
+     "the text on both sides is one line, though an editor may show two."},
+    {FindingKind::AsciiMarker, Severity::Warning, "ascii-marker",
+     "A line begins with the ASCII ';', or with the ASCII '@' before a name that "
+     "a rule or an expansion uses (or before the first rule header): only the "
+     "full-width markers make a comment or a rule header, so the line is an "
+     "alternative (or is ignored before the first rule header). Plain text such "
+     "as a signature \"@net\" is not reported."},
+    {FindingKind::BlankMarker, Severity::Warning, "blank-marker",
+     "A blank stands before a marker at the start of a line, so the marker "
+     "counts for nothing and the line is plain text."},
+    {FindingKind::Orphan, Severity::Warning, "orphan",
+     "An alternative before the first rule header belongs to no rule and is "
+     "ignored."},
+    {FindingKind::InvalidSjis, Severity::Warning, "invalid-sjis",
+     "Bytes that are not valid Shift-JIS (code page 932). If the line is valid "
+     "UTF-8, the file was probably saved in UTF-8."},
+    {FindingKind::AmbiguousWidth, Severity::Warning, "ambiguous-width",
+     "A phrase holds a character of East Asian width \"ambiguous\" (circles, stars, "
+     "arrows, Greek and Cyrillic letters, box drawing and the like): it takes two "
+     "bytes but a modern terminal draws it one column wide, which skews the "
+     "screen's columns."},
+    {FindingKind::RuleLimit, Severity::Warning, "rule-limit",
+     "The grammar already has 4096 rules: a header with a new name makes no rule, "
+     "and its alternatives are dropped."},
+    {FindingKind::ItemLimit, Severity::Warning, "item-limit",
+     "A rule already has 4096 alternatives: this one and the later ones are "
+     "dropped."},
+};
+
+}  // namespace
+
+std::span<const KindInfo> allKinds() { return KINDS; }
+
+const KindInfo& kindInfo(FindingKind kind) {
+  for (const KindInfo& info : KINDS)
+    if (info.kind == kind) return info;
+  return KINDS[0];   // unreachable: every kind is in the table
+}

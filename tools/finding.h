@@ -1,0 +1,54 @@
+// The findings of a grammar check: what kinds there are, how grave each is,
+// and one finding as it is reported on a line of the file.
+#pragma once
+
+#include <span>
+#include <string>
+
+enum class Severity { Error, Warning };
+
+enum class FindingKind {
+  Header,
+  NoStart,
+  Undefined,
+  LongName,
+  EmptyPiece,
+  SplitJoin,
+  LookalikeMarker,
+  Unreachable,
+  NoAlternatives,
+  NeverFinishes,
+  DeepNesting,
+  Unbounded,
+  LongLine,
+  NameCut,
+  NameMerge,
+  Reopened,
+  CtrlZ,
+  Nul,
+  LoneCr,
+  AsciiMarker,
+  BlankMarker,
+  Orphan,
+  InvalidSjis,
+  AmbiguousWidth,
+  RuleLimit,
+  ItemLimit,
+};
+
+struct KindInfo {
+  FindingKind kind;
+  Severity severity;
+  const char* name;   // the tag shown after each finding, as "[name]"
+  const char* help;   // what it means and what to do, for --help
+};
+
+// Every kind, in the order --help lists them.
+std::span<const KindInfo> allKinds();
+const KindInfo& kindInfo(FindingKind kind);
+
+struct Finding {
+  long line;             // line of the file, counted from 1
+  FindingKind kind;
+  std::string message;   // Shift-JIS text; bytes that are not are escaped
+};

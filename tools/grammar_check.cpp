@@ -1,0 +1,26 @@
+#include "grammar_check.h"
+
+#include <algorithm>
+
+#include "checks.h"
+
+std::vector<Finding> checkGrammar(const LoadedGrammar& loaded) {
+  FindingList list;
+  if (!loaded.loaded()) {
+    checkHeader(loaded, list);
+  } else {
+    ExpansionModel model(loaded);
+    RuleGraph graph(model);
+    CheckInput in{loaded, model, graph};
+    checkLines(in, list);
+    checkHeaders(in, list);
+    checkPieces(in, list);
+    checkReach(in, list);
+    checkTermination(in, list);
+    checkGrowth(in, list);
+    checkEncoding(in, list);
+  }
+  std::vector<Finding> findings = list.all();
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  return findings;
+}

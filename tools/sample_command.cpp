@@ -1,0 +1,26 @@
+// natterix sample: phrases exactly as the program's generator makes them.
+#include <cstdio>
+
+#include "commands.h"
+#include "cp932.h"
+#include "random.h"
+
+namespace {
+constexpr char REPLACEMENT_CHARACTER[] = "\xEF\xBF\xBD";
+}
+
+int runSample(const Options& options) {
+  int status = EXIT_CLEAN;
+  std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options.utf8, status);
+  if (!loaded) return status;
+  seedRandom(seedFor(options));
+  long count = options.count < 0 ? SAMPLE_PHRASES : options.count;
+  for (long i = 0; i < count; ++i) {
+    char phrase[LINE_SIZE];
+    loaded->grammar().compose(phrase);
+    std::string line = options.utf8 ? cp932ToUtf8(phrase, REPLACEMENT_CHARACTER) : std::string(phrase);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return status;
+}

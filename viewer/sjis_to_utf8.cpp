@@ -1,0 +1,71 @@
+#include "sjis_to_utf8.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
+const std::size_t ICONV_FAILED = static_cast<std::size_t>(-1);
+constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";   // U+FFFD in UTF-8
+
+bool replaceBytes(std::size_t count, Utf8Sink sink, void* context) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!sink(context, REPLACEMENT, sizeof REPLACEMENT - 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+SjisToUtf8::SjisToUtf8() : converter_(iconv_open("UTF-8", "CP932")) {}
+
+SjisToUtf8::~SjisToUtf8() {
+  if (ready()) iconv_close(converter_);
+}
+
+bool SjisToUtf8::ready() const { return converter_ != NO_CONVERTER; }
+
+bool SjisToUtf8::feed(const char* sjis, std::size_t size, Utf8Sink sink, void* context) {
+  while (size > 0) {
+    std::size_t taken = size < STAGE_SIZE ? size : STAGE_SIZE;
+    std::memcpy(stage_ + held_, sjis, taken);
+    sjis += taken;
+    size -= taken;
+    std::size_t staged = held_ + taken;
+    held_ = 0;
+    if (!convertStage(staged, sink, context)) return false;
+  }
+  return true;
+}
+
+bool SjisToUtf8::finish(Utf8Sink sink, void* context) {
+  std::size_t left = held_;
+  held_ = 0;
+  return replaceBytes(left, sink, context);
+}
+
+// Converts the first size bytes of the stage. iconv stops at a byte it
+// refuses (EILSEQ), at a character cut off by the end (EINVAL) and when
+// the output is full (E2BIG); what it converted is passed on each time.
+bool SjisToUtf8::convertStage(std::size_t size, Utf8Sink sink, void* context) {
+  char* in = stage_;
+  std::size_t inLeft = size;
+  while (inLeft > 0) {
+    char* out = output_;
+    std::size_t outLeft = sizeof output_;
+    std::size_t result = iconv(converter_, &in, &inLeft, &out, &outLeft);
+    int failure = result == ICONV_FAILED ? errno : 0;
+    if (out != output_ && !sink(context, output_, static_cast<std::size_t>(out - output_))) return false;
+    if (failure == EINVAL && inLeft <= MAX_HELD) {
+      std::memmove(stage_, in, inLeft);
+      held_ = inLeft;
+      return true;
+    }
+    if (failure != 0 && failure != E2BIG) {
+      if (!replaceBytes(1, sink, context)) return false;
+      ++in;
+      --inLeft;
+    }
+  }
+  return true;
+}
