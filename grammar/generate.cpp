@@ -13,6 +13,18 @@ struct Natterix::Expansion {
   int depth = 0;    // expansion levels now running
 };
 
+namespace {
+
+// The first join marker in piece, found byte by byte as a substring search
+// would, also where it straddles two characters; null when there is none.
+char* findJoin(char* piece) {
+  for (char* lead = std::strchr(piece, JOIN_MARKER[0]); lead != nullptr; lead = std::strchr(lead + 1, JOIN_MARKER[0]))
+    if (lead[1] == JOIN_MARKER[1]) return lead;
+  return nullptr;
+}
+
+}  // namespace
+
 char* Natterix::compose(char* out) { return generate(START_SYMBOL, out); }
 
 char* Natterix::generate(const char* name, char* out) {
@@ -36,7 +48,7 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
   su_cpy(work, chosen + MARKER_BYTES);
   ++state.depth;
   for (char* piece = work; piece != nullptr;) {
-    char* join = std::strstr(piece, JOIN_MARKER);
+    char* join = findJoin(piece);
     char* following = nullptr;
     if (join != nullptr) {
       *join = '\0';

@@ -73,8 +73,10 @@ std::int16_t Natterix::load(TextReader& source, const LoadObserver* observer) {
     return 0;
   }
   char ruleName[NAME_LEN + 1];
-  bool haveRuleName = false;
-  std::int16_t rule = -1;   // the rule that ruleName names, for the observer
+  // The rule that the current rule name names, or -1 (no header yet, or its
+  // rule was refused). Only a header changes it, so each alternative goes
+  // where addItem(ruleName, line) would put it, without a lookup a line.
+  std::int16_t rule = -1;
   while (tap.read(source, line, sizeof line) > 0) {
     su_size length = su_len(line);
     if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
@@ -88,7 +90,6 @@ std::int16_t Natterix::load(TextReader& source, const LoadObserver* observer) {
     }
     if (su_hcmp(line, RULE_MARKER) == 0) {
       su_ncpy(ruleName, line + MARKER_BYTES, NAME_LEN);
-      haveRuleName = true;
       rule = find(ruleName);
       bool created = rule < 0 && addRule(ruleName) == 1;
       if (created) rule = static_cast<std::int16_t>(ruleCount - 1);
@@ -96,7 +97,7 @@ std::int16_t Natterix::load(TextReader& source, const LoadObserver* observer) {
       continue;
     }
     // Alternatives before the first rule header have no rule to go to.
-    bool added = haveRuleName && addItem(ruleName, line) == 1;
+    bool added = rule >= 0 && rules[rule]->add(line) == 1;
     tap.tell(PieceKind::Alternative, line, rule, added);
   }
   return 1;

@@ -3,23 +3,19 @@
 
 #include "su.h"
 
-su_size su_len(const char* s) {
-  su_size n = 0;
-  while (s[n] != '\0') ++n;
-  return n;
-}
+// The C library's scans and block copies do the byte walks here: they
+// count and copy exactly the same bytes, a word at a time.
+su_size su_len(const char* s) { return static_cast<su_size>(std::strlen(s)); }
 
 char* su_cpy(char* dst, const char* src) {
-  char* d = dst;
-  while ((*d++ = *src++) != '\0') {
-  }
+  std::memcpy(dst, src, std::strlen(src) + 1);
   return dst;
 }
 
 char* su_ncpy(char* dst, const char* src, su_size n) {
-  char* d = dst;
-  for (su_size count = 0; *src != '\0' && count < n; ++count) *d++ = *src++;
-  *d = '\0';
+  std::size_t length = strnlen(src, n);
+  std::memcpy(dst, src, length);
+  dst[length] = '\0';
   return dst;
 }
 
