@@ -40,6 +40,9 @@ SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS := 60
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# GCC reports false maybe-uninitialized warnings inside std::regex once
+# the sanitizers instrument it.
+SANITIZE_FLAGS += -Wno-maybe-uninitialized
 # A sanitizer report ends a process with a status that no test expects.
 SANITIZE_ENV := ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
 

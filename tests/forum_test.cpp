@@ -32,19 +32,7 @@ class Forum : public testing::Test {
   }
   void TearDown() override { theGrammar = nullptr; }
 
-  // The whole screen for the input, from seed.
-  static std::string screen(const std::string& input, std::uint32_t seed = 1) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&data, &size);
-    TextReader in(input.data(), input.size());
-    seedRandom(seed);
-    runForum(in, out);
-    std::fclose(out);
-    std::string text(data, size);
-    std::free(data);
-    return text;
-  }
+  static std::string screen(const std::string& input, std::uint32_t seed = 1) { return forumScreen(input, seed); }
 
   std::unique_ptr<Natterix> grammar_;
 };

@@ -65,16 +65,8 @@ std::string screenFor(const std::string& grammarPath, const std::string& input, 
   Natterix grammar(grammarPath.c_str());
   EXPECT_EQ(grammar.error, 0);
   theGrammar = &grammar;
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  TextReader in(input.data(), input.size());
-  seedRandom(seed);
-  runForum(in, out);
-  std::fclose(out);
+  std::string screen = forumScreen(input, seed);
   theGrammar = nullptr;
-  std::string screen(data, size);
-  std::free(data);
   return screen;
 }
 

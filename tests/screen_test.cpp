@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "memory_stream.h"
 #include "natterix.h"
 #include "random.h"
 #include "screen.h"
@@ -14,26 +15,6 @@
 #include "the_grammar.h"
 
 namespace {
-
-// Captures what a printer writes.
-class Capture {
- public:
-  Capture() : stream_(open_memstream(&data_, &size_)) {}
-  ~Capture() {
-    std::fclose(stream_);
-    std::free(data_);
-  }
-  std::FILE* stream() { return stream_; }
-  std::string text() {
-    std::fflush(stream_);
-    return std::string(data_, size_);
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* stream_;
-};
 
 // A grammar whose every phrase is the given text (one draw per phrase), or,
 // for the empty text, a grammar without a start rule (no phrase, no draw).
@@ -89,7 +70,7 @@ TEST(Screen, IndexLineLayout) {
   for (const std::string& phrase : PHRASES) {
     FixedPhrase grammar(phrase);
     for (std::uint32_t seed : {1u, 77u, 65535u}) {
-      Capture out;
+      MemoryStream out;
       seedRandom(seed);
       showIndexLine(out.stream());
       std::string line = out.text();
@@ -102,7 +83,7 @@ TEST(Screen, IndexLineLayout) {
 
 TEST(Screen, IndexLineWithoutTitleEndsInTheCount) {
   FixedPhrase grammar("");
-  Capture out;
+  MemoryStream out;
   seedRandom(5);
   showIndexLine(out.stream());
   std::string line = out.text();
@@ -116,7 +97,7 @@ TEST(Screen, IndexFieldsCoverTheirRanges) {
   bool markSeen[2] = {false, false};
   bool highDay = false, lowDay = false;
   for (std::uint32_t seed = 0; seed < 3000; ++seed) {
-    Capture out;
+    MemoryStream out;
     seedRandom(seed);
     showIndexLine(out.stream());
     std::string line = out.text();
@@ -137,7 +118,7 @@ TEST(Screen, MessageHeaderForms) {
       {"abc", "title"}, {"1234567" + A + "x", std::string(41, 't')}, {"", ""}, {std::string(12, 'n'), std::string(40, 't')}};
   for (const auto& [name, title] : phrases)
     for (bool titled : {true, false}) {
-      Capture out;
+      MemoryStream out;
       seedRandom(99);
       showMessageHeader(out.stream(), name.c_str(), title.c_str(), titled);
       seedRandom(99);
@@ -157,7 +138,7 @@ TEST(Screen, BodySlotIsALineAnEmptyLineOrNothing) {
   FixedPhrase grammar("body text");
   int lines = 0, empties = 0, nothing = 0;
   for (std::uint32_t seed = 0; seed < 6000; ++seed) {
-    Capture out;
+    MemoryStream out;
     char phrase[LINE_SIZE];
     seedRandom(seed);
     showBodySlot(out.stream(), phrase);
@@ -174,7 +155,7 @@ TEST(Screen, BodySlotIsALineAnEmptyLineOrNothing) {
 TEST(Screen, BodySlotWithoutPhrasePrintsNull) {
   FixedPhrase grammar("");
   for (std::uint32_t seed = 0; seed < 50; ++seed) {
-    Capture out;
+    MemoryStream out;
     char phrase[LINE_SIZE];
     seedRandom(seed);
     showBodySlot(out.stream(), phrase);
@@ -186,7 +167,7 @@ TEST(Screen, BodySlotWithoutPhrasePrintsNull) {
 TEST(Screen, ChatLineLayout) {
   for (const std::string& phrase : {std::string("abc"), std::string(20, 'n'), std::string()}) {
     FixedPhrase grammar(phrase);
-    Capture out;
+    MemoryStream out;
     seedRandom(3);
     showChatLine(out.stream());
     seedRandom(3);

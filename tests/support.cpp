@@ -1,5 +1,10 @@
 #include "support.h"
 
+#include "forum.h"
+#include "memory_stream.h"
+#include "random.h"
+#include "text_reader.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,4 +103,12 @@ std::string sjisGrammar(std::initializer_list<std::string> utf8Lines) {
   std::string file = "Natterix Data Format Version 0\n";
   for (const std::string& line : utf8Lines) file += sjis(line) + "\n";
   return file;
+}
+
+std::string forumScreen(const std::string& input, std::uint32_t seed) {
+  MemoryStream screen;
+  TextReader in(input.data(), input.size());
+  seedRandom(seed);
+  runForum(in, screen.stream());
+  return screen.text();
 }

@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -41,6 +42,10 @@ struct RunResult {
 RunResult runProgram(const std::string& dir, const std::string& input);
 // Runs any command line (argv[0] searched in PATH) the same way.
 RunResult runCommand(const std::string& dir, const std::string& input, const char* const* argv);
+
+// The screen that the forum loop shows for input, seeded with seed, over
+// the grammar that theGrammar points to.
+std::string forumScreen(const std::string& input, std::uint32_t seed);
 
 // The grammar header line plus the given lines, each ended by a line feed.
 std::string grammarFile(std::initializer_list<std::string> lines);

@@ -1,5 +1,5 @@
 // A stdio stream into memory, for the printers and the forum loop to write
-// to in a fuzz target.
+// to in a test or a fuzz target; the stream and its bytes are its own.
 #pragma once
 
 #include <cstdio>
