@@ -28,6 +28,7 @@ __attribute__((format(printf, 1, 2))) int errPrintf(const char* format, ...) {
 
 int main() {
   std::signal(SIGINT, SIG_IGN);
+  setUpHeap();
   setUpConsole();
   errPrintf("%s\n", BANNER);
   theGrammar = heapCreate<Natterix>(DATA_FILE);

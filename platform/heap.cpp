@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,14 @@ bool injectedFailure() {
 }
 
 }  // namespace
+
+void setUpHeap() {
+  // Without fast bins, releasing the store does not sweep them again and
+  // again; with trimming off, it does not hand pages back just before the
+  // process ends anyway.
+  mallopt(M_MXFAST, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
 
 void heapFailAfter(long n) { failCountdown = n < 0 ? 0 : n; }
 

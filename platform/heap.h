@@ -11,6 +11,11 @@
 // end to standard error, and ends the process with status 3.
 [[noreturn]] void abnormalTermination();
 
+// Tunes the C library's allocator for how the program uses it: many small
+// blocks made during the load and all released together at the end. Call
+// once, before the first allocation; nothing else depends on it.
+void setUpHeap();
+
 // A new block of size bytes, owned by the caller; never null.
 void* heapAllocate(std::size_t size);
 // Resizes block (which may be null) to size bytes. Returns the new block,
