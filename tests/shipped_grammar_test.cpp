@@ -4,8 +4,6 @@
 // screen that a modern terminal draws narrower than its bytes.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -17,6 +15,7 @@
 #include "markers.h"
 #include "natterix.h"
 #include "random.h"
+#include "support.h"
 
 namespace {
 
@@ -43,24 +42,6 @@ struct CodeRange {
   char32_t last;
 };
 constexpr CodeRange AMBIGUOUS_IN_CP932[] = {{0x00A7, 0x266F}, {0xE000, 0xE757}};
-
-// Converts bytes between encodings with iconv; nullopt when they do not
-// convert.
-std::optional<std::string> convert(const std::string& text, const char* from, const char* to) {
-  iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in = text;
-  std::string out(in.size() * 4 + 4, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(converter);
-  if (done == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // For failure messages: Shift-JIS shown as UTF-8. A phrase cut at a byte
 // count may end in half a character, which is left out.

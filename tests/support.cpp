@@ -83,20 +83,26 @@ std::string grammarFile(std::initializer_list<std::string> lines) {
   return file;
 }
 
-std::string sjis(const std::string& utf8) {
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 4, '\0');
+std::optional<std::string> convert(const std::string& text, const char* from, const char* to) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in = text;
+  std::string out(in.size() * 4 + 4, '\0');
   char* inPtr = in.data();
   char* outPtr = out.data();
   std::size_t inLeft = in.size();
   std::size_t outLeft = out.size();
   std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
   iconv_close(converter);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not convertible to CP932: " << utf8;
+  if (done == static_cast<std::size_t>(-1)) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
+}
+
+std::string sjis(const std::string& utf8) {
+  std::optional<std::string> converted = convert(utf8, "UTF-8", "CP932");
+  EXPECT_TRUE(converted.has_value()) << "not convertible to CP932: " << utf8;
+  return converted.value_or("");
 }
 
 std::string sjisGrammar(std::initializer_list<std::string> utf8Lines) {

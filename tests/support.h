@@ -3,10 +3,15 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 // Bytes from a list of unsigned values, for Shift-JIS text in tests.
 std::string bytes(std::initializer_list<unsigned char> values);
+
+// text converted between two encodings with iconv; nullopt when it does
+// not convert.
+std::optional<std::string> convert(const std::string& text, const char* from, const char* to);
 
 // The Shift-JIS (CP932) bytes of UTF-8 text, converted with iconv; the test
 // fails on text that CP932 cannot hold.
