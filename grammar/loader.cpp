@@ -11,8 +11,23 @@
 #include "su.h"
 #include "text_reader.h"
 
+namespace {
+
+// Opens the data file for reading. A named pipe without a writer would
+// block the open for good, and the interrupt key is ignored: opened without
+// blocking, such a pipe reads as an empty file, which fails the load.
+int openDataFile(const char* fileName) {
+  int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 std::int16_t Natterix::load(const char* fileName) {
-  int fd = open(fileName, O_RDONLY | O_CLOEXEC);
+  int fd = openDataFile(fileName);
   if (fd < 0) {
     error = 1;
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,17 @@ TEST(Program, BadDataFileEndsWithStatus1) {
   }
   ScratchDir missing;
   RunResult r = runProgram(missing.path(), ".\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, bannerOf(r.err) + "\n" + LOAD_ERROR);
+}
+
+TEST(Program, NamedPipeAsDataFileFailsInsteadOfWaiting) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir.path() + "/Natterix.dat").c_str(), 0600), 0);
+  // timeout(1) ends a run that waits for a writer with status 124.
+  const char* const argv[] = {"timeout", "20", VELMORAN_BINARY, nullptr};
+  RunResult r = runCommand(dir.path(), ".\n", argv);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, bannerOf(r.err) + "\n" + LOAD_ERROR);
