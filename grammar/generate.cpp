@@ -1,7 +1,6 @@
 // Phrase generation: a rule picks an alternative; an expansion alternative
 // names rules, joined by the join marker, whose phrases follow one another.
-#include <cstring>
-
+#include "expansion_syntax.h"
 #include "markers.h"
 #include "natterix.h"
 #include "su.h"
@@ -12,18 +11,6 @@ struct Natterix::Expansion {
   int calls = 0;    // calls of expand so far, refused ones included
   int depth = 0;    // expansion levels now running
 };
-
-namespace {
-
-// The first join marker in piece, found byte by byte as a substring search
-// would, also where it straddles two characters; null when there is none.
-char* findJoin(char* piece) {
-  for (char* lead = std::strchr(piece, JOIN_MARKER[0]); lead != nullptr; lead = std::strchr(lead + 1, JOIN_MARKER[0]))
-    if (lead[1] == JOIN_MARKER[1]) return lead;
-  return nullptr;
-}
-
-}  // namespace
 
 char* Natterix::compose(char* out) { return generate(START_SYMBOL, out); }
 
@@ -39,7 +26,7 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
   if (index < 0) return nullptr;
   const char* chosen = rules[index]->pick();
   if (chosen == nullptr) return nullptr;
-  if (su_hcmp(chosen, EXPANSION_MARKER) != 0) {
+  if (!isExpansion(chosen)) {
     su_ncpy(out, chosen, static_cast<su_size>(state.last - out));
     return out;
   }

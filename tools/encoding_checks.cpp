@@ -5,8 +5,7 @@
 #include "cp932.h"
 #include "display_text.h"
 #include "east_asian_width.h"
-#include "markers.h"
-#include "su.h"
+#include "expansion_syntax.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ void checkWidth(const TracedPiece& piece, FindingList& out) {
 }
 
 bool isPlainText(const TracedPiece& piece) {
-  return piece.kind == PieceKind::Alternative && piece.stored && su_hcmp(piece.text().c_str(), EXPANSION_MARKER) != 0;
+  return piece.kind == PieceKind::Alternative && piece.stored && !isExpansion(piece.text().c_str());
 }
 
 }  // namespace

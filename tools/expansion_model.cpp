@@ -2,18 +2,17 @@
 
 #include <cstring>
 
+#include "expansion_syntax.h"
 #include "markers.h"
-#include "su.h"
 
 namespace {
 
-// Cuts an expansion as the generator does: a plain search for the join
-// marker from the start of each piece.
+// Cuts an expansion with the generator's own join search.
 void cutPieces(const Natterix& grammar, ModelAlternative& alternative) {
   const char* text = alternative.text.c_str();
   const char* piece = text + MARKER_BYTES;
   for (;;) {
-    const char* join = std::strstr(piece, JOIN_MARKER);
+    const char* join = findJoin(piece);
     std::size_t length = join != nullptr ? static_cast<std::size_t>(join - piece) : std::strlen(piece);
     std::string name(piece, length);
     alternative.pieces.push_back({name, static_cast<std::size_t>(piece - text), grammar.find(name.c_str())});
@@ -24,7 +23,7 @@ void cutPieces(const Natterix& grammar, ModelAlternative& alternative) {
 }
 
 ModelAlternative modelOf(const Natterix& grammar, const char* text, long line) {
-  ModelAlternative alternative{text, line, su_hcmp(text, EXPANSION_MARKER) == 0, {}, {}};
+  ModelAlternative alternative{text, line, isExpansion(text), {}, {}};
   if (alternative.expansion) cutPieces(grammar, alternative);
   return alternative;
 }
