@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "markers.h"
+
 namespace {
 
-constexpr char HEADER[] = "Natterix Data Format Version 0\n";
-constexpr char RULE[] = "\x81\x97";        // ＠
-constexpr char EXPANSION[] = "\x81\x81";   // ＝
-constexpr char JOIN[] = "\x81\x7B";        // ＋
-constexpr char START[] = "\x95\xB6";       // 文
+constexpr const char* HEADER = HEADER_LINE;
+constexpr const char* RULE = RULE_MARKER;
+constexpr const char* EXPANSION = EXPANSION_MARKER;
+constexpr const char* JOIN = JOIN_MARKER;
+constexpr const char* START = START_SYMBOL;
 constexpr char RULE_WORD[] = "\x8B\x4B\x91\xA5";   // 規則, the stem of every other name
 // Hiragana 0x82 0x9F .. 0x82 0xF1 make the plain text.
 constexpr unsigned HIRAGANA_FIRST = 0x9F;

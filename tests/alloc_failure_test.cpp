@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "alloc_load_child.h"
+#include "markers.h"
 #include "support.h"
 
 namespace {
@@ -22,11 +23,11 @@ constexpr char ABNORMAL_MESSAGE[] = "Abnormal program termination\n";
 // never stops being reached.
 constexpr long SWEEP_LIMIT = 1000;
 
-const std::string COMMENT = "\x81\x47";
-const std::string RULE = "\x81\x97";
-const std::string EXPANSION = "\x81\x81";
-const std::string JOIN = "\x81\x7B";
-const std::string BUN = "\x95\xB6";                         // the start rule
+const std::string COMMENT = COMMENT_MARKER;
+const std::string RULE = RULE_MARKER;
+const std::string EXPANSION = EXPANSION_MARKER;
+const std::string JOIN = JOIN_MARKER;
+const std::string BUN = START_SYMBOL;
 const std::string AISATSU = "\x82\xA0\x82\xA2\x82\xB3\x82\xC2";
 const std::string AITE = "\x91\x8A\x8E\xE8";
 const std::string LONG_LINE(600, 'w');                      // two pieces: 511 + 89 bytes

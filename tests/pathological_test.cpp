@@ -15,6 +15,7 @@
 
 #include "bounded_run.h"
 #include "forum_script.h"
+#include "markers.h"
 #include "screen.h"
 #include "support.h"
 
@@ -22,12 +23,12 @@ namespace {
 
 using std::chrono::seconds;
 
-const std::string HEADER = "Natterix Data Format Version 0\n";
-const std::string COMMENT = "\x81\x47";
-const std::string RULE = "\x81\x97";
-const std::string EXPANSION = "\x81\x81";
-const std::string JOIN = "\x81\x7B";
-const std::string BUN = "\x95\xB6";   // the start rule
+const std::string HEADER = HEADER_LINE;
+const std::string COMMENT = COMMENT_MARKER;
+const std::string RULE = RULE_MARKER;
+const std::string EXPANSION = EXPANSION_MARKER;
+const std::string JOIN = JOIN_MARKER;
+const std::string BUN = START_SYMBOL;
 const std::string LOAD_ERROR = "Error : Incorrect Natterix Data file.";
 const std::string NUL(1, '\0');
 const std::string CTRL_Z = "\x1A";

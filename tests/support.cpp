@@ -18,6 +18,12 @@
 #include <iterator>
 
 
+namespace {
+// Spelled out here rather than taken from the loader, so that a fault in the
+// loader's own copy shows in the tests.
+const char GRAMMAR_HEADER[] = "Natterix Data Format Version 0\n";
+}  // namespace
+
 std::string bytes(std::initializer_list<unsigned char> values) {
   std::string s;
   for (unsigned char v : values) s += static_cast<char>(v);
@@ -78,7 +84,7 @@ RunResult runProgram(const std::string& dir, const std::string& input) {
 }
 
 std::string grammarFile(std::initializer_list<std::string> lines) {
-  std::string file = "Natterix Data Format Version 0\n";
+  std::string file = GRAMMAR_HEADER;
   for (const std::string& line : lines) file += line + "\n";
   return file;
 }
@@ -106,7 +112,7 @@ std::string sjis(const std::string& utf8) {
 }
 
 std::string sjisGrammar(std::initializer_list<std::string> utf8Lines) {
-  std::string file = "Natterix Data Format Version 0\n";
+  std::string file = GRAMMAR_HEADER;
   for (const std::string& line : utf8Lines) file += sjis(line) + "\n";
   return file;
 }
