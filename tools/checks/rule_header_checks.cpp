@@ -71,7 +71,7 @@ void checkDroppedAlternatives(const LoadedGrammar& loaded, FindingList& out) {
 
 }  // namespace
 
-void checkHeaders(const CheckInput& in, FindingList& out) {
+void checkRuleHeaders(const CheckInput& in, FindingList& out) {
   for (const TracedPiece& piece : in.loaded.pieces()) {
     if (piece.kind != PieceKind::RuleHeader) continue;
     checkCut(piece, out);

@@ -7,13 +7,13 @@
 std::vector<Finding> checkGrammar(const LoadedGrammar& loaded) {
   FindingList list;
   if (!loaded.loaded()) {
-    checkHeader(loaded, list);
+    checkFirstLine(loaded, list);
   } else {
     ExpansionModel model(loaded);
     RuleGraph graph(model);
     CheckInput in{loaded, model, graph};
     checkLines(in, list);
-    checkHeaders(in, list);
+    checkRuleHeaders(in, list);
     checkPieces(in, list);
     checkReach(in, list);
     checkTermination(in, list);

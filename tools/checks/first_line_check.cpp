@@ -32,6 +32,6 @@ std::string whatIsWrong(const LoadedGrammar& loaded) {
 
 }  // namespace
 
-void checkHeader(const LoadedGrammar& loaded, FindingList& out) {
+void checkFirstLine(const LoadedGrammar& loaded, FindingList& out) {
   out.add(HEADER_LINE_NUMBER, FindingKind::Header, whatIsWrong(loaded));
 }

@@ -27,14 +27,14 @@ struct CheckInput {
 };
 
 // The header line, for a grammar that failed to load.
-void checkHeader(const LoadedGrammar& loaded, FindingList& out);
+void checkFirstLine(const LoadedGrammar& loaded, FindingList& out);
 
 // Lines as the loader cut and sorted them: long lines, NUL, Ctrl-Z, lone
 // carriage returns, misplaced or mistyped markers, text before the first
 // rule header.
 void checkLines(const CheckInput& in, FindingList& out);
 // Rule headers: names cut to 16 bytes, merged or reopened rules, the limits.
-void checkHeaders(const CheckInput& in, FindingList& out);
+void checkRuleHeaders(const CheckInput& in, FindingList& out);
 // Pieces of expansions: undefined, too long, empty, cut inside a character,
 // joined with a look-alike.
 void checkPieces(const CheckInput& in, FindingList& out);
