@@ -2,9 +2,9 @@
 // 10 MB generated one, and on recursive grammars that run into the bounds.
 #include <benchmark/benchmark.h>
 
+#include "grammar_bytes.h"
 #include "grammar_fixtures.h"
 #include "grammar_limits.h"
-#include "heap.h"
 #include "natterix.h"
 #include "random.h"
 #include "su.h"
@@ -28,21 +28,21 @@ void BM_ComposeShipped(benchmark::State& state) { composeLoop(state, shippedGram
 BENCHMARK(BM_ComposeShipped);
 
 void BM_ComposeSynthetic(benchmark::State& state) {
-  static Natterix* grammar = grammarFromText(syntheticGrammar(MAX_RULES, 64));
+  static GrammarPtr grammar = loadGrammar(syntheticGrammar(MAX_RULES, 64));
   composeLoop(state, *grammar);
 }
 BENCHMARK(BM_ComposeSynthetic);
 
 // Every phrase nests MAX_NESTING levels deep.
 void BM_ComposeDeep(benchmark::State& state) {
-  static Natterix* grammar = grammarFromText(deepGrammar());
+  static GrammarPtr grammar = loadGrammar(deepGrammar());
   composeLoop(state, *grammar);
 }
 BENCHMARK(BM_ComposeDeep);
 
 // Most phrases stop at MAX_EXPANSIONS calls.
 void BM_ComposeBushy(benchmark::State& state) {
-  static Natterix* grammar = grammarFromText(bushyGrammar());
+  static GrammarPtr grammar = loadGrammar(bushyGrammar());
   composeLoop(state, *grammar);
 }
 BENCHMARK(BM_ComposeBushy);

@@ -5,7 +5,6 @@
 
 #include "heap.h"
 #include "natterix.h"
-#include "text_reader.h"
 
 Natterix& shippedGrammar() {
   static Natterix* grammar = heapCreate<Natterix>(SHIPPED_GRAMMAR);
@@ -14,9 +13,4 @@ Natterix& shippedGrammar() {
     std::exit(1);
   }
   return *grammar;
-}
-
-Natterix* grammarFromText(const std::string& text) {
-  TextReader source(text.data(), text.size());
-  return heapCreate<Natterix>(source);
 }

@@ -1,7 +1,6 @@
-// Grammars loaded once per benchmark process and kept for its whole run.
+// The shipped grammar, loaded once per benchmark process and kept for its
+// whole run; the generated ones are loaded with loadGrammar.
 #pragma once
-
-#include <string>
 
 class Natterix;
 
@@ -10,6 +9,3 @@ constexpr unsigned BENCH_SEED = 12345;
 
 // The shipped Natterix.dat of the build. The fixture owns it.
 Natterix& shippedGrammar();
-// A grammar loaded from the text of a data file; the caller owns it and
-// ends it with heapDestroy.
-Natterix* grammarFromText(const std::string& text);

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "grammar_fixtures.h"
+#include "grammar_bytes.h"
 #include "grammar_limits.h"
-#include "heap.h"
 #include "natterix.h"
 #include "synthetic_grammar.h"
 #include "text_reader.h"
@@ -40,9 +39,8 @@ void BM_Load(benchmark::State& state) {
   int alternatives = static_cast<int>(state.range(1));
   std::string text = syntheticGrammar(rules, alternatives);
   for (auto _ : state) {
-    Natterix* grammar = grammarFromText(text);
+    GrammarPtr grammar = loadGrammar(text);
     benchmark::DoNotOptimize(grammar->ruleCount);
-    heapDestroy(grammar);
   }
   setGrammarCounters(state, text, static_cast<long>(rules) * alternatives);
 }
@@ -59,7 +57,7 @@ BENCHMARK(BM_Load)
 // Lookups in a full grammar: names of the first and last rules, and one
 // that no rule has.
 void BM_Find(benchmark::State& state) {
-  static Natterix* grammar = grammarFromText(syntheticGrammar(MAX_RULES, 1));
+  static GrammarPtr grammar = loadGrammar(syntheticGrammar(MAX_RULES, 1));
   const char* names[] = {grammar->rules[0]->name, grammar->rules[MAX_RULES - 1]->name, "no such rule"};
   const char* name = names[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(grammar->find(name));

@@ -1,22 +1,24 @@
 #include "synthetic_grammar.h"
 
 #include <cstdint>
+#include <vector>
 
-#include "markers.h"
+#include "grammar_bytes.h"
 
 namespace {
 
-constexpr const char* HEADER = HEADER_LINE;
-constexpr const char* RULE = RULE_MARKER;
-constexpr const char* EXPANSION = EXPANSION_MARKER;
-constexpr const char* JOIN = JOIN_MARKER;
-constexpr const char* START = START_SYMBOL;
+using marker::EXPANSION;
+using marker::JOIN;
+using marker::RULE;
+using Lines = std::vector<std::string>;
+
 constexpr char RULE_WORD[] = "\x8B\x4B\x91\xA5";   // 規則, the stem of every other name
 // Hiragana 0x82 0x9F .. 0x82 0xF1 make the plain text.
 constexpr unsigned HIRAGANA_FIRST = 0x9F;
 constexpr unsigned HIRAGANA_COUNT = 0x53;
 constexpr int TEXT_CHARACTERS = 22;        // 44 bytes: 10 MB for 4096 x 64
 constexpr int EXPANSION_EVERY = 4;         // one alternative in this many expands
+constexpr char RA[] = "\x82\xE7";          // ら, the one text of the recursive grammars
 
 // A small private generator, so the grammar never touches the program's
 // random source.
@@ -32,59 +34,47 @@ class Dice {
 };
 
 std::string ruleName(int index) {
-  return index == 0 ? std::string(START) : RULE_WORD + std::to_string(index);
+  return index == 0 ? std::string(START_SYMBOL) : RULE_WORD + std::to_string(index);
 }
 
-void addExpansion(std::string& out, Dice& dice, int after, int rules) {
+std::string expansionLine(Dice& dice, int after, int rules) {
   unsigned later = static_cast<unsigned>(rules - after - 1);
-  out += EXPANSION;
-  out += ruleName(after + 1 + static_cast<int>(dice.roll(later)));
-  out += JOIN;
-  out += ruleName(after + 1 + static_cast<int>(dice.roll(later)));
-  out += '\n';
+  std::string first = ruleName(after + 1 + static_cast<int>(dice.roll(later)));
+  std::string second = ruleName(after + 1 + static_cast<int>(dice.roll(later)));
+  return EXPANSION + first + JOIN + second;
 }
 
-void addText(std::string& out, Dice& dice) {
+std::string textLine(Dice& dice) {
+  std::string text;
   for (int i = 0; i < TEXT_CHARACTERS; ++i) {
-    out += '\x82';
-    out += static_cast<char>(HIRAGANA_FIRST + dice.roll(HIRAGANA_COUNT));
+    text += '\x82';
+    text += static_cast<char>(HIRAGANA_FIRST + dice.roll(HIRAGANA_COUNT));
   }
-  out += '\n';
+  return text;
 }
 
 }  // namespace
 
 std::string syntheticGrammar(int rules, int alternatives) {
   Dice dice;
-  std::string out = HEADER;
-  out += "\x81\x47 synthetic grammar\n";   // a comment line
+  Lines lines{marker::COMMENT + " synthetic grammar"};
+  lines.reserve(static_cast<std::size_t>(rules) * static_cast<std::size_t>(alternatives + 1) + 1);
   for (int rule = 0; rule < rules; ++rule) {
-    out += RULE + ruleName(rule) + '\n';
+    lines.push_back(RULE + ruleName(rule));
     bool hasLater = rule + 1 < rules;
     for (int alt = 0; alt < alternatives; ++alt) {
       bool expands = hasLater && (rule == 0 || alt % EXPANSION_EVERY == 0);
-      if (expands)
-        addExpansion(out, dice, rule, rules);
-      else
-        addText(out, dice);
+      lines.push_back(expands ? expansionLine(dice, rule, rules) : textLine(dice));
     }
   }
-  return out;
+  return grammarFile(lines);
 }
 
 std::string deepGrammar() {
-  std::string out = HEADER;
-  out += RULE + ruleName(0) + '\n';
-  out += EXPANSION + ruleName(1) + JOIN + ruleName(0) + '\n';
-  out += RULE + ruleName(1) + '\n';
-  out += "\x82\xE7\n";   // ら
-  return out;
+  return grammarFile({RULE + ruleName(0), EXPANSION + ruleName(1) + JOIN + ruleName(0), RULE + ruleName(1), RA});
 }
 
 std::string bushyGrammar() {
-  std::string out = HEADER;
-  out += RULE + ruleName(0) + '\n';
-  out += "\x82\xE7\n";   // ら
-  for (int i = 0; i < 2; ++i) out += EXPANSION + ruleName(0) + JOIN + ruleName(0) + '\n';
-  return out;
+  const std::string twice = EXPANSION + ruleName(0) + JOIN + ruleName(0);
+  return grammarFile({RULE + ruleName(0), RA, twice, twice});
 }

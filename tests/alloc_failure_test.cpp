@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "alloc_load_child.h"
-#include "markers.h"
 #include "support.h"
 
 namespace {
@@ -23,47 +22,36 @@ constexpr char ABNORMAL_MESSAGE[] = "Abnormal program termination\n";
 // never stops being reached.
 constexpr long SWEEP_LIMIT = 1000;
 
-const std::string COMMENT = COMMENT_MARKER;
-const std::string RULE = RULE_MARKER;
-const std::string EXPANSION = EXPANSION_MARKER;
-const std::string JOIN = JOIN_MARKER;
 const std::string BUN = START_SYMBOL;
 const std::string AISATSU = "\x82\xA0\x82\xA2\x82\xB3\x82\xC2";
 const std::string AITE = "\x91\x8A\x8E\xE8";
 const std::string LONG_LINE(600, 'w');                      // two pieces: 511 + 89 bytes
 
-struct Rule {
-  std::string name;
-  std::vector<std::string> items;
-  bool operator==(const Rule&) const = default;
-};
-using Store = std::vector<Rule>;
-
 // Several rules and alternatives, with lines that create nothing in between.
 std::string sweepGrammar() {
   return grammarFile({
       "before any rule: dropped",
-      COMMENT + " greetings",
-      RULE + BUN,
-      EXPANSION + AISATSU + JOIN + AITE,
-      EXPANSION + AITE,
+      marker::COMMENT + " greetings",
+      marker::RULE + BUN,
+      marker::EXPANSION + AISATSU + marker::JOIN + AITE,
+      marker::EXPANSION + AITE,
       "",
-      RULE + AISATSU,
+      marker::RULE + AISATSU,
       "hello, ",
       "morning, \r",
       "hi, ",
-      RULE + "empty",
-      RULE + AITE,
+      marker::RULE + "empty",
+      marker::RULE + AITE,
       "cat",
-      COMMENT + " between alternatives",
+      marker::COMMENT + " between alternatives",
       "dog",
-      RULE + "long",
+      marker::RULE + "long",
       LONG_LINE,
   });
 }
 
-const Store SWEEP_STORE = {
-    {BUN, {EXPANSION + AISATSU + JOIN + AITE, EXPANSION + AITE}},
+const StoreContents SWEEP_STORE = {
+    {BUN, {marker::EXPANSION + AISATSU + marker::JOIN + AITE, marker::EXPANSION + AITE}},
     {AISATSU, {"hello, ", "morning, ", "hi, "}},
     {"empty", {}},
     {AITE, {"cat", "dog"}},
@@ -86,7 +74,7 @@ Outcome loadFailingAt(const ScratchDir& dir, long n) {
 struct Report {
   bool valid = false;
   bool injected = false;
-  Store store;
+  StoreContents store;
 };
 
 // Reads the helper's output after its pending line.
@@ -110,14 +98,14 @@ Report parseReport(const std::string& out) {
   return report;
 }
 
-std::string ruleElement(const Rule& rule) { return "rule " + rule.name; }
-std::string itemElement(const Rule& rule, std::size_t i) { return "item " + rule.name + " #" + std::to_string(i); }
+std::string ruleElement(const StoredRule& rule) { return "rule " + rule.name; }
+std::string itemElement(const StoredRule& rule, std::size_t i) { return "item " + rule.name + " #" + std::to_string(i); }
 
 // The one element (a whole rule, or one alternative) that store lacks
 // against full; empty when store is not full with exactly one taken out.
-std::string onlyMissing(const Store& full, const Store& store) {
+std::string onlyMissing(const StoreContents& full, const StoreContents& store) {
   for (std::size_t r = 0; r < full.size(); ++r) {
-    Store without = full;
+    StoreContents without = full;
     without.erase(without.begin() + static_cast<long>(r));
     if (without == store) return ruleElement(full[r]);
     for (std::size_t i = 0; i < full[r].items.size(); ++i) {
@@ -129,18 +117,18 @@ std::string onlyMissing(const Store& full, const Store& store) {
   return "";
 }
 
-std::set<std::string> everyElement(const Store& full) {
+std::set<std::string> everyElement(const StoreContents& full) {
   std::set<std::string> elements;
-  for (const Rule& rule : full) {
+  for (const StoredRule& rule : full) {
     elements.insert(ruleElement(rule));
     for (std::size_t i = 0; i < rule.items.size(); ++i) elements.insert(itemElement(rule, i));
   }
   return elements;
 }
 
-std::size_t itemCount(const Store& store) {
+std::size_t itemCount(const StoreContents& store) {
   std::size_t items = 0;
-  for (const Rule& rule : store) items += rule.items.size();
+  for (const StoredRule& rule : store) items += rule.items.size();
   return items;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,23 +17,15 @@
 #include "screen.h"
 #include "support.h"
 #include "text_reader.h"
-#include "the_grammar.h"
 
 namespace {
 
 class Forum : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string file = sjisGrammar({"＠文", "ph-a", "ph-b", "ph-c"});
-    TextReader source(file.data(), file.size());
-    grammar_ = std::make_unique<Natterix>(source);
-    theGrammar = grammar_.get();
-  }
-  void TearDown() override { theGrammar = nullptr; }
-
   static std::string screen(const std::string& input, std::uint32_t seed = 1) { return forumScreen(input, seed); }
 
-  std::unique_ptr<Natterix> grammar_;
+  GrammarPtr grammar_ = loadGrammar(sjisGrammar({"＠文", "ph-a", "ph-b", "ph-c"}));
+  ScopedTheGrammar inUse_{*grammar_};
 };
 
 // One letter a line: E empty, P prompt line, I index line, > input prompt,
@@ -181,19 +172,12 @@ TEST_F(Forum, FlushesBeforeEveryRead) {
   }
   close(toForum[0]);
   close(fromForum[1]);
-  auto waitForPrompt = [&] {
-    std::string seen;
-    char c;
-    while (seen.size() < 4 || seen.compare(seen.size() - 4, 4, INPUT_PROMPT) != 0) {
-      ASSERT_EQ(read(fromForum[0], &c, 1), 1) << "screen ended before the prompt: " << seen;
-      seen += c;
-    }
-  };
-  waitForPrompt();
+  std::string seen;
+  ASSERT_TRUE(waitForPrompt(fromForum[0], seen)) << "screen ended before the prompt: " << seen;
   ASSERT_EQ(write(toForum[1], "\n", 1), 1);
-  waitForPrompt();
+  ASSERT_TRUE(waitForPrompt(fromForum[0], seen)) << "screen ended before the prompt: " << seen;
   ASSERT_EQ(write(toForum[1], "l\n", 2), 2);
-  waitForPrompt();
+  ASSERT_TRUE(waitForPrompt(fromForum[0], seen)) << "screen ended before the prompt: " << seen;
   ASSERT_EQ(write(toForum[1], ".\n", 2), 2);
   int status = 0;
   waitpid(child, &status, 0);

@@ -4,20 +4,17 @@
 
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "natterix.h"
 #include "random.h"
 #include "support.h"
-#include "text_reader.h"
 
 namespace {
 
-std::unique_ptr<Natterix> grammarOf(const std::string& file) {
-  TextReader source(file.data(), file.size());
-  auto g = std::make_unique<Natterix>(source);
+GrammarPtr grammarOf(const std::string& file) {
+  GrammarPtr g = loadGrammar(file);
   EXPECT_EQ(g->error, 0);
   return g;
 }
@@ -107,7 +104,6 @@ struct Expansion {
 };
 
 TEST(Generate, ExpansionRules) {
-  const std::string R = sjis("＠");
   const Expansion cases[] = {
       {"a join marker in plain text means nothing", sjisGrammar({"＠文", "あ＋い"}), sjis("あ＋い"), false, 1},
       {"a blank before the marker makes plain text", sjisGrammar({"＠文", " ＝Ａ", "＠Ａ", "a"}), sjis(" ＝Ａ"), false, 1},
@@ -124,7 +120,7 @@ TEST(Generate, ExpansionRules) {
        sjisGrammar({"＠文", "＝abcdefghijklmnopq", "＠abcdefghijklmnopq", "cut"}), "", false, 1},
       // ａ is 0x82 0x81: with '{' after it, the search finds 0x81 0x7B.
       {"a join marker found inside a character",
-       sjisGrammar({"＠文", "＝ａ{Ｂ", "＠Ｂ", "b"}) + R + bytes({0x82}) + "\nlead\n", "leadb", false, 3},
+       sjisGrammar({"＠文", "＝ａ{Ｂ", "＠Ｂ", "b"}) + marker::RULE + bytes({0x82}) + "\nlead\n", "leadb", false, 3},
       {"no start rule", sjisGrammar({"＠Ａ", "a"}), "", true, 0},
       {"a start rule without alternatives", sjisGrammar({"＠文", "＠Ａ", "a"}), "", true, 0},
       {"no rules at all", sjisGrammar({}), "", true, 0},

@@ -11,35 +11,15 @@
 
 namespace {
 
-struct Rule {
-  std::string name;
-  std::vector<std::string> items;
-  bool operator==(const Rule&) const = default;
-};
-using Store = std::vector<Rule>;
-
-Store storeOf(const Natterix& g) {
-  Store store;
-  for (int i = 0; i < g.ruleCount; ++i) {
-    Rule rule{g.rules[i]->getName(), {}};
-    for (int j = 0; j < g.rules[i]->count; ++j) rule.items.emplace_back(g.rules[i]->items[j]);
-    store.push_back(rule);
-  }
-  return store;
-}
-
 struct Loaded {
   int error;
-  Store store;
+  StoreContents store;
 };
 
 Loaded loadBytes(const std::string& file) {
-  TextReader source(file.data(), file.size());
-  Natterix g(source);
-  return {g.error, storeOf(g)};
+  GrammarPtr g = loadGrammar(file);
+  return {g->error, storeOf(*g)};
 }
-
-const std::string HEADER = "Natterix Data Format Version 0";
 
 TEST(GrammarStore, LoadsTheWorkedExample) {
   std::string file = sjisGrammar({"ここは無視される", "；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "",
@@ -47,7 +27,7 @@ TEST(GrammarStore, LoadsTheWorkedExample) {
                                   "やあ、"});
   Loaded loaded = loadBytes(file);
   EXPECT_EQ(loaded.error, 0);
-  Store expected = {
+  StoreContents expected = {
       {sjis("文"), {sjis("＝あいさつ＋相手"), sjis("＝相手")}},
       {sjis("あいさつ"), {sjis("こんにちは、"), sjis("おはよう、"), sjis("やあ、")}},
       {sjis("相手"), {sjis("ねこさん")}},
@@ -60,7 +40,7 @@ TEST(GrammarStore, LoadsFromAFileByName) {
   std::string path = dir.write("Natterix.dat", sjisGrammar({"＠文", "ねこ"}));
   Natterix g(path.c_str());
   EXPECT_EQ(g.error, 0);
-  EXPECT_EQ(storeOf(g), (Store{{sjis("文"), {sjis("ねこ")}}}));
+  EXPECT_EQ(storeOf(g), (StoreContents{{sjis("文"), {sjis("ねこ")}}}));
   Natterix missing((dir.path() + "/nothing.dat").c_str());
   EXPECT_EQ(missing.error, 1);
   Natterix directory(dir.path().c_str());
@@ -68,6 +48,9 @@ TEST(GrammarStore, LoadsFromAFileByName) {
 }
 
 TEST(GrammarStore, AcceptsOnlyTheExactHeaderLine) {
+  // Spelled out here, and only here: this test holds the loader to the
+  // format rather than to its own copy, which every other test builds with.
+  const std::string HEADER = "Natterix Data Format Version 0";
   const std::pair<std::string, int> cases[] = {
       {HEADER + "\n", 0},
       {HEADER + "\r\n", 0},
@@ -90,20 +73,20 @@ TEST(GrammarStore, AcceptsOnlyTheExactHeaderLine) {
 struct LoaderCase {
   const char* what;
   std::string body;   // the bytes after the header line
-  Store expected;
+  StoreContents expected;
 };
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 TEST(GrammarStore, ReadsPiecesByTheirKind) {
-  const std::string R = sjis("＠");
+  const std::string& R = marker::RULE;
   const std::string A = sjis("あ");
   const std::string name16 = "abcdefghijklmnop";
   const LoaderCase cases[] = {
       {"header only", "", {}},
       {"CR dropped anywhere", R + "r\r\nx\ry\r\n", {{"r", {"xy"}}}},
       {"Ctrl-Z ends the file mid-line", R + "r\nkept\nhal\x1A" "f\nlost\n", {{"r", {"kept", "hal"}}}},
-      {"comments and empty lines keep the rule", R + "r\na\n" + sjis("；c") + "\n\nb\n", {{"r", {"a", "b"}}}},
+      {"comments and empty lines keep the rule", R + "r\na\n" + marker::COMMENT + "c\n\nb\n", {{"r", {"a", "b"}}}},
       {"blanks are an alternative", R + "r\n   \n", {{"r", {"   "}}}},
       {"ASCII ; and @ are alternatives", R + "r\n;x\n@y\n " + R + "z\n", {{"r", {";x", "@y", " " + R + "z"}}}},
       {"empty rule name", R + "\nx\n", {{"", {"x"}}}},
@@ -122,69 +105,66 @@ TEST(GrammarStore, ReadsPiecesByTheirKind) {
       {"last line without line end", R + "r\nx", {{"r", {"x"}}}},
   };
   for (const LoaderCase& c : cases) {
-    Loaded loaded = loadBytes(HEADER + "\n" + c.body);
+    Loaded loaded = loadBytes(HEADER_LINE + c.body);
     EXPECT_EQ(loaded.error, 0) << c.what;
     EXPECT_EQ(loaded.store, c.expected) << c.what;
   }
 }
 
 TEST(GrammarStore, DropsRulesAndAlternativesPastTheLimits) {
-  const std::string R = sjis("＠");
+  const std::string& R = marker::RULE;
   std::string body;
   for (int i = 0; i < MAX_RULES; ++i) body += R + "r" + std::to_string(i) + "\n";
   body += R + "extra\nlost\n" + R + "r7\nkept\n";
   for (int i = 0; i <= MAX_ITEMS; ++i) body += "i" + std::to_string(i) + "\n";
-  std::string file = HEADER + "\n" + body;
-  TextReader big(file.data(), file.size());
-  Natterix g(big);
-  ASSERT_EQ(g.error, 0);
-  ASSERT_EQ(g.ruleCount, MAX_RULES);
-  EXPECT_EQ(g.find("extra"), -1);
-  EXPECT_EQ(g.addRule("more"), 0);
-  const Kou& r7 = *g.rules[g.find("r7")];
+  GrammarPtr g = loadGrammar(HEADER_LINE + body);
+  ASSERT_EQ(g->error, 0);
+  ASSERT_EQ(g->ruleCount, MAX_RULES);
+  EXPECT_EQ(g->find("extra"), -1);
+  EXPECT_EQ(g->addRule("more"), 0);
+  const Kou& r7 = *g->rules[g->find("r7")];
   ASSERT_EQ(r7.count, MAX_ITEMS);
   EXPECT_STREQ(r7.items[0], "kept");
   EXPECT_STREQ(r7.items[MAX_ITEMS - 1], ("i" + std::to_string(MAX_ITEMS - 2)).c_str());
-  EXPECT_EQ(g.addItem("r7", "more"), 0);
-  EXPECT_EQ(g.addItem("nothing", "x"), 0);
-  EXPECT_EQ(g.addItem("r0", "x"), 1);
+  EXPECT_EQ(g->addItem("r7", "more"), 0);
+  EXPECT_EQ(g->addItem("nothing", "x"), 0);
+  EXPECT_EQ(g->addItem("r0", "x"), 1);
 }
 
 TEST(GrammarStore, FindIsExactAndTakesTheFirstOfAName) {
-  std::string file = HEADER + "\n";
-  TextReader source(file.data(), file.size());
-  Natterix g(source);
-  ASSERT_EQ(g.addRule("ab"), 1);
-  ASSERT_EQ(g.addRule("ab"), 1);   // addRule does not test duplicates
-  ASSERT_EQ(g.addRule("AB"), 1);
-  EXPECT_EQ(g.find("ab"), 0);
-  EXPECT_EQ(g.find("AB"), 2);
-  EXPECT_EQ(g.find("a"), -1);
-  EXPECT_EQ(g.find("ab "), -1);
-  EXPECT_EQ(g.addItem("ab", "x"), 1);
-  EXPECT_EQ(g.rules[0]->count, 1);
-  EXPECT_EQ(g.rules[1]->count, 0);
+  GrammarPtr g = loadGrammar(HEADER_LINE);
+  ASSERT_EQ(g->addRule("ab"), 1);
+  ASSERT_EQ(g->addRule("ab"), 1);   // addRule does not test duplicates
+  ASSERT_EQ(g->addRule("AB"), 1);
+  EXPECT_EQ(g->find("ab"), 0);
+  EXPECT_EQ(g->find("AB"), 2);
+  EXPECT_EQ(g->find("a"), -1);
+  EXPECT_EQ(g->find("ab "), -1);
+  EXPECT_EQ(g->addItem("ab", "x"), 1);
+  EXPECT_EQ(g->rules[0]->count, 1);
+  EXPECT_EQ(g->rules[1]->count, 0);
 }
 
 // Allocation failures, in a child process each, since running out of memory
-// ends the process.
+// ends the process. The grammar object stands on the stack, so that the
+// allocations counted are the load's own.
 class HeapExhaustion : public testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 TEST_F(HeapExhaustion, ArrayThatCannotGrowLeavesTheStoreUnchanged) {
-  std::string file = HEADER + "\n" + sjis("＠") + "a\nx\ny\n";
+  std::string file = grammarFile({marker::RULE + "a", "x", "y"});
   TextReader source(file.data(), file.size());
   heapFailAfter(3);   // 1: rule array, 2: the rule, 3: first alternative slot
   Natterix g(source);
   heapFailAfter(0);
   EXPECT_EQ(g.error, 0);
-  EXPECT_EQ(storeOf(g), (Store{{"a", {"y"}}}));
+  EXPECT_EQ(storeOf(g), (StoreContents{{"a", {"y"}}}));
 }
 
 TEST_F(HeapExhaustion, CreatingARuleOrACopyEndsTheRunWithStatus3) {
-  std::string file = HEADER + "\n" + sjis("＠") + "a\nx\n";
+  std::string file = grammarFile({marker::RULE + "a", "x"});
   for (long n : {2L, 4L}) {   // the rule object; the copy of "x"
     EXPECT_EXIT(
         {

@@ -25,9 +25,7 @@ struct Analysed {
 
 Analysed analyse(const std::vector<std::string>& lines) {
   Analysed a;
-  std::string file = "Natterix Data Format Version 0\n";
-  for (const std::string& line : lines) file += sjis(line) + "\n";
-  a.loaded = std::make_unique<LoadedGrammar>(file);
+  a.loaded = std::make_unique<LoadedGrammar>(sjisGrammar(lines));
   EXPECT_TRUE(a.loaded->loaded());
   a.model = std::make_unique<ExpansionModel>(*a.loaded);
   a.graph = std::make_unique<RuleGraph>(*a.model);

@@ -11,29 +11,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include "forum.h"
 #include "natterix.h"
-#include "random.h"
+#include "screen.h"
 #include "support.h"
-#include "text_reader.h"
-#include "the_grammar.h"
 
 namespace {
 
 const std::string LOAD_ERROR = "Error : Incorrect Natterix Data file.";
-const std::string HEADER = "Natterix Data Format Version 0";
 
 std::string bannerOf(const std::string& err) { return err.substr(0, err.find('\n') + 1); }
 
 TEST(Program, BadDataFileEndsWithStatus1) {
   const std::pair<const char*, std::string> files[] = {
       {"empty", ""},
-      {"trailing blank", HEADER + " \nx\n"},
-      {"no line end", HEADER},
+      {"trailing blank", HEADER_TEXT + " \nx\n"},
+      {"no line end", HEADER_TEXT},
       {"other text", "Natterix Data Format Version 1\n"},
   };
   for (const auto& [what, content] : files) {
@@ -65,7 +60,7 @@ TEST(Program, NamedPipeAsDataFileFailsInsteadOfWaiting) {
 
 TEST(Program, HeaderOnlyGrammarRunsAndEnds) {
   ScratchDir dir;
-  dir.write("Natterix.dat", HEADER + "\r\n");
+  dir.write("Natterix.dat", HEADER_TEXT + "\r\n");
   RunResult r = runProgram(dir.path(), "\nl\n.\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, bannerOf(r.err));
@@ -76,10 +71,8 @@ TEST(Program, HeaderOnlyGrammarRunsAndEnds) {
 std::string screenFor(const std::string& grammarPath, const std::string& input, std::uint32_t seed) {
   Natterix grammar(grammarPath.c_str());
   EXPECT_EQ(grammar.error, 0);
-  theGrammar = &grammar;
-  std::string screen = forumScreen(input, seed);
-  theGrammar = nullptr;
-  return screen;
+  ScopedTheGrammar inUse(grammar);
+  return forumScreen(input, seed);
 }
 
 // The program seeds from the low 16 bits of the clock: one of the seconds
@@ -106,16 +99,6 @@ TEST(Program, ArgumentsAreNotRead) {
   dir.write("Natterix.dat", readFile(SHIPPED_GRAMMAR));
   const char* const argv[] = {VELMORAN_BINARY, "--help", "Other.dat", nullptr};
   EXPECT_TRUE(reproducible(dir.path(), "\nl\n.\n", argv));
-}
-
-// Reads the program's output until it shows the input prompt.
-bool waitForPrompt(int fd, std::string& seen) {
-  char c;
-  while (seen.size() < 4 || seen.compare(seen.size() - 4, 4, "--> ") != 0) {
-    if (read(fd, &c, 1) != 1) return false;
-    seen += c;
-  }
-  return true;
 }
 
 TEST(Program, InterruptKeyChangesNothing) {
@@ -155,7 +138,7 @@ TEST(Program, InterruptKeyChangesNothing) {
   for (ssize_t n; (n = read(err[0], rest, sizeof rest)) > 0;) errText.append(rest, n);
   EXPECT_EQ(errText, bannerOf(errText)) << "nothing but the banner on standard error";
   for (ssize_t n; (n = read(out[0], rest, sizeof rest)) > 0;) seen.append(rest, n);
-  EXPECT_EQ(seen.compare(seen.size() - 4, 4, "--> "), 0) << "nothing printed after the period";
+  EXPECT_TRUE(seen.ends_with(INPUT_PROMPT)) << "nothing printed after the period";
   for (int fd : {in[1], out[0], err[0]}) close(fd);
 }
 

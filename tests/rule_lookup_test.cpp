@@ -8,23 +8,9 @@
 
 #include "grammar_limits.h"
 #include "natterix.h"
-#include "text_reader.h"
+#include "support.h"
 
 namespace {
-
-const std::string HEADER = "Natterix Data Format Version 0\n";
-
-// A grammar with no rules, to which the tests add rules directly.
-class EmptyGrammar {
- public:
-  EmptyGrammar() : source_(HEADER.data(), HEADER.size()), grammar_(source_) {}
-  Natterix& operator*() { return grammar_; }
-  Natterix* operator->() { return &grammar_; }
-
- private:
-  TextReader source_;
-  Natterix grammar_;
-};
 
 // The walk that the index stands in for.
 int walkFind(const std::vector<std::string>& names, const std::string& name) {
@@ -43,7 +29,7 @@ std::string nameFor(int i) {
 }
 
 TEST(RuleLookup, AnswersAsTheWalkOverAFullGrammar) {
-  EmptyGrammar grammar;
+  GrammarPtr grammar = loadGrammar(HEADER_LINE);   // no rules: the test adds them
   std::vector<std::string> names;   // as stored: cut to NAME_LEN bytes
   for (int i = 0; i < MAX_RULES; ++i) {
     // Every eighth name repeats an earlier one, which the walk never returns.
@@ -63,7 +49,7 @@ TEST(RuleLookup, AnswersAsTheWalkOverAFullGrammar) {
 }
 
 TEST(RuleLookup, NamesLongerThanARuleNameFindNothing) {
-  EmptyGrammar grammar;
+  GrammarPtr grammar = loadGrammar(HEADER_LINE);
   const std::string sixteen = "0123456789abcdef";
   ASSERT_EQ(grammar->addRule((sixteen + "tail").c_str()), 1);   // stored cut to its first 16 bytes
   ASSERT_EQ(grammar->addRule(""), 1);
@@ -75,7 +61,7 @@ TEST(RuleLookup, NamesLongerThanARuleNameFindNothing) {
 }
 
 TEST(RuleLookup, TheFirstOfANameStaysTheAnswerWhenTheSameNameIsAddedAgain) {
-  EmptyGrammar grammar;
+  GrammarPtr grammar = loadGrammar(HEADER_LINE);
   for (const char* name : {"b", "a", "b", "a", "c"}) ASSERT_EQ(grammar->addRule(name), 1);
   EXPECT_EQ(grammar->find("a"), 1);
   EXPECT_EQ(grammar->find("b"), 0);

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "memory_stream.h"
@@ -11,8 +10,6 @@
 #include "random.h"
 #include "screen.h"
 #include "support.h"
-#include "text_reader.h"
-#include "the_grammar.h"
 
 namespace {
 
@@ -20,18 +17,14 @@ namespace {
 // for the empty text, a grammar without a start rule (no phrase, no draw).
 class FixedPhrase {
  public:
-  explicit FixedPhrase(const std::string& phrase) {
-    std::string file = "Natterix Data Format Version 0\n";
-    if (!phrase.empty()) file += sjis("＠文") + "\n" + phrase + "\n";
-    TextReader source(file.data(), file.size());
-    grammar_ = std::make_unique<Natterix>(source);
-    theGrammar = grammar_.get();
-  }
-  ~FixedPhrase() { theGrammar = nullptr; }
+  explicit FixedPhrase(const std::string& phrase)
+      : grammar_(loadGrammar(phrase.empty() ? grammarFile({}) : grammarFile({marker::RULE + START_SYMBOL, phrase}))),
+        inUse_(*grammar_) {}
   int drawsPerPhrase() const { return grammar_->ruleCount; }
 
  private:
-  std::unique_ptr<Natterix> grammar_;
+  GrammarPtr grammar_;
+  ScopedTheGrammar inUse_;
 };
 
 std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }

@@ -1,4 +1,4 @@
-// Length, copies and the comparison walk, byte for byte.
+// Length, copies, appends and front insertion, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,43 +49,32 @@ TEST(SuNcpy, CutsInsideADoubleByteCharacter) {
   EXPECT_EQ(std::string(buf), "123456789012345" + bytes({0x82}));
 }
 
-struct Ordering {
-  std::string a, b;
-  int cmp;    // su_cmp(a, b)
-  int hcmp;   // su_hcmp(a, b), b being the prefix
-};
-
-// Bytes from 0x80 up are negative: they sort below the terminator and ASCII.
-const Ordering ORDERINGS[] = {
-    {"abc", "abc", 0, 0},
-    {"abc", "abd", -1, -1},
-    {"abd", "abc", 1, 1},
-    {"ab", "abc", -1, -1},
-    {"abc", "ab", 1, 0},
-    {"", "", 0, 0},
-    {"", "a", -1, -1},
-    {"anything", "", 1, 0},
-    {"ab", "ab" + HIRAGANA_A, 1, 1},
-    {"ab" + HIRAGANA_A, "ab", -1, 0},
-    {HIRAGANA_A, "A", -1, -1},
-    {"A", HIRAGANA_A, 1, 1},
-    {bytes({0x81, 0x97}) + "name", bytes({0x81, 0x97}), 1, 0},
-    {bytes({0x81, 0x98}), bytes({0x81, 0x97}), 1, 1},
-    {bytes({0xFF}), bytes({0x80}), 1, 1},
-};
-
-TEST(SuCmp, OrdersBySignedBytes) {
-  for (const Ordering& o : ORDERINGS) {
-    EXPECT_EQ(su_cmp(o.a.c_str(), o.b.c_str()), o.cmp) << "'" << o.a << "' vs '" << o.b << "'";
-    EXPECT_EQ(su_hcmp(o.a.c_str(), o.b.c_str()), o.hcmp) << "'" << o.a << "' vs prefix '" << o.b << "'";
-  }
+TEST(SuCat, AppendsWholeOrBounded) {
+  char buf[16] = "ab";
+  EXPECT_EQ(su_cat(buf, "cd"), buf);
+  EXPECT_STREQ(buf, "abcd");
+  char bounded[16] = "ab";
+  EXPECT_STREQ(su_ncat(bounded, "cdef", 2), "abcd");
+  EXPECT_STREQ(su_ncat(bounded, "zz", 0), "abcd");
 }
 
-TEST(SuHcmp, EmptyPrefixDoesNotReadText) {
-  // A text without a terminator: reading it at all would be a fault under
-  // the sanitizers.
-  char text[1] = {'z'};
-  EXPECT_EQ(su_hcmp(text, ""), 0);
+TEST(SuInsert, PutsTextInFront) {
+  char buf[32] = "world";
+  EXPECT_EQ(su_insert(buf, "hello "), buf);
+  EXPECT_STREQ(buf, "hello world");
+  EXPECT_STREQ(su_insert(buf, ""), "hello world");
+  char empty[8] = "";
+  EXPECT_STREQ(su_insert(empty, "ab"), "ab");
+}
+
+TEST(SuInsert, MovesOverlappingRangesCorrectly) {
+  // The text is the buffer itself: the contents are moved over their own
+  // tail, then the unmoved head is copied onto itself.
+  char buf[16] = "abc";
+  EXPECT_STREQ(su_insert(buf, buf), "abcabc");
+  // The text is the buffer's own tail, read after the first move.
+  char tail[16] = "abcd";
+  EXPECT_STREQ(su_insert(tail, tail + 2), "ababcd");
 }
 
 }  // namespace

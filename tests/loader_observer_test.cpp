@@ -1,4 +1,4 @@
-// The loader's observation hook: one report per piece, with the kind, the
+// The loader's observer: one report per piece, with the kind, the
 // line, the cut and the rule that the loader itself saw, and a load that
 // is the same with or without an observer.
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 
 #include "natterix.h"
 #include "support.h"
-#include "text_reader.h"
 
 namespace {
 
@@ -34,14 +33,13 @@ struct Recorder {
 std::vector<Seen> observe(const std::string& file, int* error = nullptr) {
   Recorder recorder;
   LoadObserver observer{&Recorder::note, &recorder};
-  TextReader source(file.data(), file.size());
-  Natterix grammar(source, &observer);
-  if (error != nullptr) *error = grammar.error;
+  GrammarPtr grammar = loadGrammar(file, &observer);
+  if (error != nullptr) *error = grammar->error;
   return recorder.seen;
 }
 
-TEST(LoaderHook, ReportsEveryPieceWithItsKindLineAndRule) {
-  std::string file = "Natterix Data Format Version 0\r\n" + sjis("はぐれ\r\n；注釈\r\n\r\n＠文\r\nあ\r\n") +
+TEST(LoaderObserver, ReportsEveryPieceWithItsKindLineAndRule) {
+  std::string file = HEADER_TEXT + "\r\n" + sjis("はぐれ\r\n；注釈\r\n\r\n＠文\r\nあ\r\n") +
                      std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" + sjis("＠文\nい");
   std::vector<Seen> seen = observe(file);
   ASSERT_EQ(seen.size(), 11u);
@@ -54,7 +52,7 @@ TEST(LoaderHook, ReportsEveryPieceWithItsKindLineAndRule) {
     bool stored;
   };
   const Want want[] = {
-      {PieceKind::Header, 1, 30, true, false, false, -1, true},
+      {PieceKind::Header, 1, HEADER_TEXT.size(), true, false, false, -1, true},
       {PieceKind::Alternative, 2, 6, true, false, false, -1, false},   // before any rule header
       {PieceKind::Comment, 3, 6, true, false, false, -1, false},
       {PieceKind::Empty, 4, 0, true, false, false, -1, false},
@@ -80,30 +78,30 @@ TEST(LoaderHook, ReportsEveryPieceWithItsKindLineAndRule) {
   EXPECT_EQ(seen[6].text, "b");
 }
 
-TEST(LoaderHook, TheLastPieceWithoutLineEndIsReportedToo) {
-  std::vector<Seen> seen = observe("Natterix Data Format Version 0\n" + sjis("＠文\nい"));
+TEST(LoaderObserver, TheLastPieceWithoutLineEndIsReportedToo) {
+  std::vector<Seen> seen = observe(HEADER_LINE + sjis("＠文\nい"));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].kind, PieceKind::Alternative);
   EXPECT_FALSE(seen[2].endsLine);
   EXPECT_EQ(seen[2].line, 3);
 }
 
-TEST(LoaderHook, AFailedHeaderIsReportedAndNothingAfterIt) {
+TEST(LoaderObserver, AFailedHeaderIsReportedAndNothingAfterIt) {
   int error = 0;
-  std::vector<Seen> seen = observe("Natterix Data Format Version 0 \n" + sjis("＠文\nい\n"), &error);
+  std::vector<Seen> seen = observe(HEADER_TEXT + " \n" + sjis("＠文\nい\n"), &error);
   EXPECT_EQ(error, 1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].kind, PieceKind::Header);
   EXPECT_FALSE(seen[0].stored);
-  EXPECT_EQ(seen[0].bytes, "Natterix Data Format Version 0 ");
+  EXPECT_EQ(seen[0].bytes, HEADER_TEXT + " ");
   EXPECT_TRUE(observe("", &error).empty());
   EXPECT_EQ(error, 1);
 }
 
-TEST(LoaderHook, ARefusedRuleAndItsAlternativesAreReportedAsNotStored) {
-  std::string file = "Natterix Data Format Version 0\n";
-  for (int i = 0; i < MAX_RULES; ++i) file += sjis("＠") + "r" + std::to_string(i) + "\n";
-  file += sjis("＠") + "over\nlost\n" + sjis("＠") + "r7\nkept\n";
+TEST(LoaderObserver, ARefusedRuleAndItsAlternativesAreReportedAsNotStored) {
+  std::string file = HEADER_LINE;
+  for (int i = 0; i < MAX_RULES; ++i) file += marker::RULE + "r" + std::to_string(i) + "\n";
+  file += marker::RULE + "over\nlost\n" + marker::RULE + "r7\nkept\n";
   std::vector<Seen> seen = observe(file);
   ASSERT_EQ(seen.size(), 1u + MAX_RULES + 4);
   const Seen* tail = &seen[1 + MAX_RULES];
@@ -118,28 +116,16 @@ TEST(LoaderHook, ARefusedRuleAndItsAlternativesAreReportedAsNotStored) {
   EXPECT_TRUE(tail[3].stored);
 }
 
-// Everything the store holds, in order.
-std::vector<std::string> storeOf(const Natterix& grammar) {
-  std::vector<std::string> out;
-  out.push_back("error " + std::to_string(grammar.error));
-  for (int r = 0; r < grammar.ruleCount; ++r) {
-    out.push_back(std::string("@") + grammar.rules[r]->name);
-    for (int i = 0; i < grammar.rules[r]->count; ++i) out.push_back(grammar.rules[r]->items[i]);
-  }
-  return out;
-}
-
-TEST(LoaderHook, ObservingChangesNothingInTheLoad) {
-  std::string edgy = "Natterix Data Format Version 0\r\n" + sjis("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
+TEST(LoaderObserver, ObservingChangesNothingInTheLoad) {
+  std::string edgy = HEADER_TEXT + "\r\n" + sjis("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
                      std::string(1000, 'y') + "\n" + sjis("＠文\nb") + std::string(1, '\0') + "c\n\x1A" + sjis("＠後\n");
   for (const std::string& file : {edgy, readFile(SHIPPED_GRAMMAR), std::string("Natterix\n")}) {
-    TextReader plainSource(file.data(), file.size());
-    Natterix plain(plainSource);
+    GrammarPtr plain = loadGrammar(file);
     Recorder recorder;
     LoadObserver observer{&Recorder::note, &recorder};
-    TextReader watchedSource(file.data(), file.size());
-    Natterix watched(watchedSource, &observer);
-    EXPECT_EQ(storeOf(watched), storeOf(plain));
+    GrammarPtr watched = loadGrammar(file, &observer);
+    EXPECT_EQ(watched->error, plain->error);
+    EXPECT_EQ(storeOf(*watched), storeOf(*plain));
   }
 }
 

@@ -1,0 +1,36 @@
+#include "grammar_bytes.h"
+
+#include "heap.h"
+#include "text_reader.h"
+
+namespace {
+
+template <typename Lines>
+std::string joinedUnderHeader(const Lines& lines) {
+  std::string file = HEADER_LINE;
+  for (const std::string& line : lines) file += line + "\n";
+  return file;
+}
+
+}  // namespace
+
+std::string grammarFile(std::initializer_list<std::string> lines) { return joinedUnderHeader(lines); }
+std::string grammarFile(const std::vector<std::string>& lines) { return joinedUnderHeader(lines); }
+
+void GrammarDeleter::operator()(Natterix* grammar) const { heapDestroy(grammar); }
+
+GrammarPtr loadGrammar(const std::string& file, const LoadObserver* observer) {
+  TextReader source(file.data(), file.size());
+  return GrammarPtr(heapCreate<Natterix>(source, observer));
+}
+
+StoreContents storeOf(const Natterix& grammar) {
+  StoreContents store;
+  for (int r = 0; r < grammar.ruleCount; ++r) {
+    const Kou& rule = *grammar.rules[r];
+    StoredRule stored{rule.getName(), {}};
+    for (int i = 0; i < rule.count; ++i) stored.items.emplace_back(rule.items[i]);
+    store.push_back(stored);
+  }
+  return store;
+}

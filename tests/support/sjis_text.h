@@ -1,0 +1,23 @@
+// Shift-JIS text in the tests: bytes from values, conversion with iconv, and
+// data files written as readable UTF-8 lines.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Bytes from a list of unsigned values, for Shift-JIS text in tests.
+std::string bytes(std::initializer_list<unsigned char> values);
+
+// text converted between two encodings with iconv; nullopt when it does
+// not convert.
+std::optional<std::string> convert(const std::string& text, const char* from, const char* to);
+
+// The Shift-JIS (CP932) bytes of UTF-8 text, converted with iconv; the test
+// fails on text that CP932 cannot hold.
+std::string sjis(const std::string& utf8);
+
+// grammarFile of the UTF-8 lines converted to Shift-JIS.
+std::string sjisGrammar(std::initializer_list<std::string> utf8Lines);
+std::string sjisGrammar(const std::vector<std::string>& utf8Lines);
