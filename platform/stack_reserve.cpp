@@ -1,0 +1,48 @@
+#include "stack_reserve.h"
+
+#include <sys/auxv.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "heap.h"
+
+namespace {
+
+constexpr std::size_t CHUNK = 4096;
+
+// Touches a chunk of its own frame, then goes on below it while there is
+// more to touch: the stack grows a chunk at a time, never skipping a page.
+// The chunk is read after the call, so the call cannot reuse the frame.
+[[gnu::noinline]] char touch(std::size_t bytes) {
+  volatile char chunk[CHUNK];
+  chunk[CHUNK - 1] = 0;
+  chunk[0] = 0;
+  char below = bytes > CHUNK ? touch(bytes - CHUNK) : 0;
+  return static_cast<char>(chunk[0] + below);
+}
+
+// The end of the stack: Linux puts the program's file name at its very
+// top, followed by one null pointer.
+std::uintptr_t stackEnd() {
+  const char* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (name == nullptr) return 0;
+  return reinterpret_cast<std::uintptr_t>(name) + std::strlen(name) + 1 + sizeof(void*);
+}
+
+}  // namespace
+
+void reserveStack(std::size_t bytes) {
+  rlimit limit{};
+  std::uintptr_t end = stackEnd();
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && end != 0) {
+    // From its end down past the reserve, with a chunk to spare for the
+    // frames of touch; the kernel refuses to grow the stack past the limit.
+    char here;
+    std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&here) - bytes - CHUNK;
+    if (end - lowest > limit.rlim_cur) abnormalTermination();
+  }
+  touch(bytes);
+}
