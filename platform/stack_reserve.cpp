@@ -13,14 +13,15 @@ namespace {
 
 constexpr std::size_t CHUNK = 4096;
 
-// Touches a chunk of its own frame, then goes on below it while there is
-// more to touch: the stack grows a chunk at a time, never skipping a page.
-// The chunk is read after the call, so the call cannot reuse the frame.
-[[gnu::noinline]] char touch(std::size_t bytes) {
+// Touches a chunk of its own frame and goes on below it until a chunk
+// reaches down to lowest: the stack grows a chunk at a time, never skipping
+// a page. The chunk is read after the call, so the call cannot reuse the
+// frame.
+[[gnu::noinline]] char touch(std::uintptr_t lowest) {
   volatile char chunk[CHUNK];
   chunk[CHUNK - 1] = 0;
   chunk[0] = 0;
-  char below = bytes > CHUNK ? touch(bytes - CHUNK) : 0;
+  char below = reinterpret_cast<std::uintptr_t>(&chunk[0]) > lowest ? touch(lowest) : 0;
   return static_cast<char>(chunk[0] + below);
 }
 
@@ -35,14 +36,16 @@ std::uintptr_t stackEnd() {
 }  // namespace
 
 void reserveStack(std::size_t bytes) {
+  char here;
+  std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&here) - bytes;
   rlimit limit{};
   std::uintptr_t end = stackEnd();
   if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && end != 0) {
-    // From its end down past the reserve, with a chunk to spare for the
-    // frames of touch; the kernel refuses to grow the stack past the limit.
-    char here;
-    std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&here) - bytes - CHUNK;
-    if (end - lowest > limit.rlim_cur) abnormalTermination();
+    // The last chunk touched lies less than a frame of touch below lowest,
+    // in a page that the stack then reaches; the kernel refuses to grow it
+    // past the limit.
+    std::uintptr_t deepest = lowest - 3 * CHUNK;
+    if (end - deepest > limit.rlim_cur) abnormalTermination();
   }
-  touch(bytes);
+  touch(lowest);
 }
