@@ -417,12 +417,22 @@ int expectDesignedEnd(const BoundedResult& r, const std::string& limit) {
 
 std::string kilobytes(rlim_t bytes) { return std::to_string(bytes / 1024) + " KB"; }
 
+// AddressSanitizer maps terabytes of shadow memory and grows every frame,
+// so a sanitized program cannot start under these limits at all.
+class PathologicalLimits : public testing::Test {
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "no resource limits under AddressSanitizer";
+#endif
+  }
+};
+
 // Address-space limits from below where the libraries fit, in steps much
 // finer than the stack's growth by a deep phrase, up to where the whole
 // grammar fits with room to spare. Every status the load can reach: the
 // loader refused, memory out at once or after the pointer arrays stopped
 // growing (3), or a load with the last items dropped (0).
-TEST(PathologicalLimits, AddressSpaceSweepEndsWithAStatus) {
+TEST_F(PathologicalLimits, AddressSpaceSweepEndsWithAStatus) {
   constexpr rlim_t LOWEST = 2048 * 1024;
   constexpr rlim_t STEP = 20 * 1024;
   constexpr rlim_t HIGHEST = 64 * 1024 * 1024;
@@ -452,7 +462,7 @@ TEST(PathologicalLimits, AddressSpaceSweepEndsWithAStatus) {
 // Where the stack's random start decides between the two, a reserve
 // reckoned a little short shows only now and then, so the limits there
 // run again and again.
-TEST(PathologicalLimits, StackSweepEndsWithAStatus) {
+TEST_F(PathologicalLimits, StackSweepEndsWithAStatus) {
   constexpr rlim_t LOWEST = 32 * 1024;
   constexpr rlim_t STEP = 4 * 1024;
   constexpr rlim_t HIGHEST = 160 * 1024;
@@ -482,7 +492,7 @@ TEST(PathologicalLimits, StackSweepEndsWithAStatus) {
 
 // The deep chain under a 128 KB stack, and with each limit set low in the
 // other's sweep: the two together.
-TEST(PathologicalLimits, DeepPhrasesUnderSmallStackAndAddressSpace) {
+TEST_F(PathologicalLimits, DeepPhrasesUnderSmallStackAndAddressSpace) {
   constexpr rlim_t STACK = 128 * 1024;
   ScratchDir dir;
   dir.write("Natterix.dat", chainWithFiller());
