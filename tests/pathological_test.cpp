@@ -490,8 +490,8 @@ TEST_F(PathologicalLimits, StackSweepEndsWithAStatus) {
     for (int i = 0; i < REPEATS && !testing::Test::HasFailure(); ++i) run(limit);
 }
 
-// The deep chain under a 128 KB stack, and with each limit set low in the
-// other's sweep: the two together.
+// The deep chain under a 128 KB stack limit, alone and together with
+// address-space limits across the range where the load fills memory.
 TEST_F(PathologicalLimits, DeepPhrasesUnderSmallStackAndAddressSpace) {
   constexpr rlim_t STACK = 128 * 1024;
   ScratchDir dir;
