@@ -20,7 +20,7 @@ constexpr char LOAD_ERROR[] = "Error : Incorrect Natterix Data file.";
 // The most stack the run takes below main: the load, whose reader holds its
 // read block on the stack, with room for the frames around it; generation
 // nested to its bound takes far less (its work buffers are static).
-constexpr std::size_t STACK_NEEDED = sizeof(TextReader) + 32 * 1024;
+constexpr std::size_t STACK_NEEDED = sizeof(TextReader) + 16 * 1024;
 
 }  // namespace
 
