@@ -7,6 +7,8 @@
 #include "forum.h"
 #include "heap.h"
 #include "natterix.h"
+#include "stack_reserve.h"
+#include "text_reader.h"
 #include "the_grammar.h"
 
 namespace {
@@ -15,6 +17,10 @@ namespace {
 constexpr char BANNER[] = "Velmoran Version \x8D\xC5\x8F\x89  Copyright (C) 2026 Velmoran Project";
 constexpr char DATA_FILE[] = "Natterix.dat";
 constexpr char LOAD_ERROR[] = "Error : Incorrect Natterix Data file.";
+// The most stack the run takes below main: the load, whose reader holds its
+// read block on the stack, with room for the frames around it; generation
+// nested to its bound takes far less (its work buffers are static).
+constexpr std::size_t STACK_NEEDED = sizeof(TextReader) + 16 * 1024;
 
 }  // namespace
 
@@ -28,6 +34,7 @@ __attribute__((format(printf, 1, 2))) int errPrintf(const char* format, ...) {
 
 int main() {
   std::signal(SIGINT, SIG_IGN);
+  reserveStack(STACK_NEEDED);
   setUpHeap();
   setUpConsole();
   errPrintf("%s\n", BANNER);

@@ -5,6 +5,17 @@
 #include "natterix.h"
 #include "su.h"
 
+namespace {
+
+// One work buffer for each nesting level, in static storage rather than in
+// the frame of expand: a level then costs the stack only a few words, so
+// nesting to the bound fits in the stack the program holds from its start,
+// and generation never grows the stack after the load may have filled
+// memory. Levels are used one at a time, from the outermost down.
+char workBuffers[MAX_NESTING][LINE_SIZE];
+
+}  // namespace
+
 // What one compose (or one outside call of generate) has used of its bounds.
 struct Natterix::Expansion {
   char* last;       // the buffer's last byte: room for the terminator only
@@ -31,7 +42,7 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
     return out;
   }
   // Each level cuts its own copy; the stored alternative stays intact.
-  char work[LINE_SIZE];
+  char* work = workBuffers[state.depth];
   su_cpy(work, chosen + MARKER_BYTES);
   ++state.depth;
   for (char* piece = work; piece != nullptr;) {

@@ -73,7 +73,9 @@ class Natterix : public Error {
   // Writes the phrase of the rule name at out, the start of a caller's
   // buffer of LINE_SIZE bytes, and returns out; returns null when the rule
   // does not exist or has no alternatives. out always holds a terminated
-  // string afterwards (the empty string with null).
+  // string afterwards (the empty string with null). Takes no heap and
+  // little stack: the levels' work buffers are static, shared by every
+  // grammar, so one thread generates at a time.
   char* generate(const char* name, char* out);
   // generate of the start symbol.
   char* compose(char* out);

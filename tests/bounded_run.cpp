@@ -48,7 +48,7 @@ void PatternCounter::feed(const char* data, std::size_t size) {
   tail_ = window.size() > keep ? window.substr(window.size() - keep) : window;
 }
 
-BoundedRun::BoundedRun(const std::string& dir) : prompts_(INPUT_PROMPT), separators_(SEPARATOR_LINE) {
+BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits) : prompts_(INPUT_PROMPT), separators_(SEPARATOR_LINE) {
   // A program that ends before reading all its input must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
@@ -61,6 +61,12 @@ BoundedRun::BoundedRun(const std::string& dir) : prompts_(INPUT_PROMPT), separat
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const ResourceLimit& limit : limits) {
+      rlimit now{};
+      getrlimit(limit.resource, &now);
+      now.rlim_cur = limit.bytes;
+      if (setrlimit(limit.resource, &now) != 0) _exit(127);
+    }
     execl(VELMORAN_BINARY, VELMORAN_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -169,8 +175,9 @@ bool BoundedRun::pump(std::chrono::milliseconds span, bool takeOutput) {
   return true;
 }
 
-BoundedResult runBounded(const std::string& dir, const std::string& input, std::chrono::seconds bound) {
-  BoundedRun run(dir);
+BoundedResult runBounded(const std::string& dir, const std::string& input, std::chrono::seconds bound,
+                         const std::vector<ResourceLimit>& limits) {
+  BoundedRun run(dir, limits);
   run.send(input);
   run.endInput();
   BoundedResult result;

@@ -4,11 +4,13 @@
 // that hangs is killed instead of hanging the test.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Counts a byte pattern in a stream that arrives in pieces; occurrences may
 // straddle two pieces. The pattern must not overlap itself.
@@ -24,6 +26,13 @@ class PatternCounter {
   std::size_t count_ = 0;
 };
 
+// A resource limit (RLIMIT_AS, RLIMIT_STACK, ...) that the program starts
+// under: its soft limit, set in the child before the program is started.
+struct ResourceLimit {
+  int resource;
+  rlim_t bytes;
+};
+
 // What the program was doing when an interrupt was sent.
 enum class Activity { Computing, Writing, Reading, Other };
 
@@ -36,7 +45,7 @@ class BoundedRun {
   // Bytes at the end of standard output kept in outEnd.
   static constexpr std::size_t KEPT_END = 64;
 
-  explicit BoundedRun(const std::string& dir);
+  explicit BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits = {});
   ~BoundedRun();
   BoundedRun(const BoundedRun&) = delete;
   BoundedRun& operator=(const BoundedRun&) = delete;
@@ -95,5 +104,6 @@ struct BoundedResult {
 };
 
 // Runs the program in dir with all of input, then the end of input, as its
-// standard input, for at most bound.
-BoundedResult runBounded(const std::string& dir, const std::string& input, std::chrono::seconds bound);
+// standard input, for at most bound, under limits.
+BoundedResult runBounded(const std::string& dir, const std::string& input, std::chrono::seconds bound,
+                         const std::vector<ResourceLimit>& limits = {});

@@ -3,11 +3,15 @@
 // and alternative limits and far beyond them, NUL and Ctrl-Z bytes, random
 // garbage, a million commands and interrupts during a batch. Each case states
 // its exit status and a generous time bound that only catches a hang.
+// Under limits on the address space and the stack, the run ends with a
+// status, never a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -349,6 +353,157 @@ TEST(PathologicalStreams, EndWithTheirStatus) {
     PatternCounter prompts(INPUT_PROMPT);
     prompts.feed(r.out.data(), r.out.size());
     EXPECT_EQ(prompts.count(), c.promptsSeen) << c.name;
+  }
+}
+
+// 文 nests through a chain of 300 rules, past the nesting bound, to plain
+// text; behind it filler rules (8 of 2048 alternatives of 100 bytes) that
+// the load fills memory with, up to whatever a limit leaves.
+std::string chainWithFiller() {
+  constexpr int CHAIN = 300;
+  constexpr int FILLER_RULES = 8;
+  constexpr int FILLER_ALTERNATIVES = 2048;
+  constexpr std::size_t FILLER_BYTES = 100;
+  std::string file = HEADER + RULE + BUN + "\n" + EXPANSION + "R1\n";
+  for (int i = 1; i < CHAIN; ++i)
+    file += RULE + numbered("R", i, 1) + "\n" + (i + 1 < CHAIN ? EXPANSION + numbered("R", i + 1, 1) : "end") + "\n";
+  for (int rule = 0; rule < FILLER_RULES; ++rule) {
+    file += RULE + numbered("F", rule, 1) + "\n";
+    for (int i = 0; i < FILLER_ALTERNATIVES; ++i) {
+      std::string alternative = numbered("f", rule * FILLER_ALTERNATIVES + i, 5);
+      file += alternative + std::string(FILLER_BYTES - alternative.size(), 'f') + "\n";
+    }
+  }
+  return file;
+}
+
+const std::string ABNORMAL_END = "Abnormal program termination\n";
+constexpr seconds LIMITED_RUN_BOUND{20};
+
+// The dynamic loader, which runs before the program, could not map the
+// libraries or set up the first thread in what the limit leaves: it says
+// so in one line and ends with 127, before anything of the program.
+bool isLoaderFailure(const BoundedResult& r) {
+  const std::string libraries = std::string(VELMORAN_BINARY) + ": error while loading shared libraries: ";
+  bool loaderLine = r.err.rfind(libraries, 0) == 0 || r.err == "cannot allocate TLS data structures for initial thread\n";
+  return r.status == 127 && loaderLine && r.err.find('\n') == r.err.size() - 1 && r.outBytes == 0;
+}
+
+// One run under a limit ended as the program ends: after the input's "."
+// (0), for a data file it could not open (1), or with memory or stack
+// exhausted (3: the banner, unless the stack was short from the start,
+// then the message). Returns the status, or -1 for the loader's failure.
+int expectDesignedEnd(const BoundedResult& r, const std::string& limit) {
+  EXPECT_TRUE(r.ended) << limit << ": still running after " << LIMITED_RUN_BOUND.count() << " s";
+  if (isLoaderFailure(r)) return -1;
+  std::string banner = r.err.substr(0, r.err.find('\n') + 1);
+  EXPECT_TRUE(banner.rfind("Velmoran Version ", 0) == 0 || r.err == ABNORMAL_END) << limit << ": " << r.err;
+  switch (r.status) {
+    case 0:
+      EXPECT_EQ(r.err, banner) << limit;
+      EXPECT_TRUE(r.outEnd.ends_with(INPUT_PROMPT)) << limit << ": printed after the last prompt";
+      break;
+    case 1:
+      EXPECT_EQ(r.err, banner + "\n" + LOAD_ERROR) << limit;
+      break;
+    case 3:
+      EXPECT_TRUE(r.err == banner + ABNORMAL_END || r.err == ABNORMAL_END) << limit << ": " << r.err;
+      break;
+    default:
+      ADD_FAILURE() << limit << ": status " << r.status << ", standard error: " << r.err.substr(0, 200);
+  }
+  return r.status;
+}
+
+std::string kilobytes(rlim_t bytes) { return std::to_string(bytes / 1024) + " KB"; }
+
+// AddressSanitizer maps terabytes of shadow memory and grows every frame,
+// so a sanitized program cannot start under these limits at all.
+class PathologicalLimits : public testing::Test {
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "no resource limits under AddressSanitizer";
+#endif
+  }
+};
+
+// Address-space limits from below where the libraries fit, in steps much
+// finer than the stack's growth by a deep phrase, up to where the whole
+// grammar fits with room to spare. Every status the load can reach: the
+// loader refused, memory out at once or after the pointer arrays stopped
+// growing (3), or a load with the last items dropped (0).
+TEST_F(PathologicalLimits, AddressSpaceSweepEndsWithAStatus) {
+  constexpr rlim_t LOWEST = 2048 * 1024;
+  constexpr rlim_t STEP = 20 * 1024;
+  constexpr rlim_t HIGHEST = 64 * 1024 * 1024;
+  // This many whole runs in a row: the load fits, with far more room than
+  // any stack growth.
+  constexpr int CALM_RUNS = 20;
+  ScratchDir dir;
+  dir.write("Natterix.dat", chainWithFiller());
+  std::map<int, int> seen;
+  int wholeRuns = 0;
+  rlim_t limit = LOWEST;
+  for (; limit <= HIGHEST && wholeRuns < CALM_RUNS; limit += STEP) {
+    BoundedResult r = runBounded(dir.path(), "\n\n.\n", LIMITED_RUN_BOUND, {{RLIMIT_AS, limit}});
+    int status = expectDesignedEnd(r, "address space " + kilobytes(limit));
+    ++seen[status];
+    wholeRuns = status == 0 && r.separators > 0 ? wholeRuns + 1 : 0;
+    if (testing::Test::HasFailure()) break;
+  }
+  EXPECT_LE(limit, HIGHEST) << "the grammar never loaded whole";
+  EXPECT_GT(seen[-1], 0) << "the sweep starts above the loader's needs";
+  EXPECT_GT(seen[3], 0) << "memory never ran out";
+}
+
+// Stack limits from a little above the loader's own needs (below about
+// 12 KB it faults before any program starts) up past the program's
+// reserve: either the reserve fits and the run goes on, or it ends at once.
+// Where the stack's random start decides between the two, a reserve
+// reckoned a little short shows only now and then, so the limits there
+// run again and again.
+TEST_F(PathologicalLimits, StackSweepEndsWithAStatus) {
+  constexpr rlim_t LOWEST = 32 * 1024;
+  constexpr rlim_t STEP = 4 * 1024;
+  constexpr rlim_t HIGHEST = 160 * 1024;
+  constexpr int REPEATS = 16;
+  ScratchDir dir;
+  dir.write("Natterix.dat", chainWithFiller());
+  auto run = [&](rlim_t limit) {
+    BoundedResult r = runBounded(dir.path(), "\n\n.\n", LIMITED_RUN_BOUND, {{RLIMIT_STACK, limit}});
+    return expectDesignedEnd(r, "stack " + kilobytes(limit));
+  };
+  std::map<int, int> seen;
+  rlim_t lowestWhole = HIGHEST;
+  rlim_t highestShort = LOWEST;
+  for (rlim_t limit = LOWEST; limit <= HIGHEST; limit += STEP) {
+    int status = run(limit);
+    ++seen[status];
+    if (status == 0) lowestWhole = std::min(lowestWhole, limit);
+    if (status == 3) highestShort = limit;
+  }
+  EXPECT_GT(seen[3], 0) << "no limit was below the reserve";
+  EXPECT_GT(seen[0], 0) << "no limit held the reserve";
+  EXPECT_EQ(seen[-1], 0);
+  for (rlim_t limit = std::min(lowestWhole, highestShort) - STEP; limit <= std::max(lowestWhole, highestShort) + STEP;
+       limit += STEP)
+    for (int i = 0; i < REPEATS && !testing::Test::HasFailure(); ++i) run(limit);
+}
+
+// The deep chain under a 128 KB stack limit, alone and together with
+// address-space limits across the range where the load fills memory.
+TEST_F(PathologicalLimits, DeepPhrasesUnderSmallStackAndAddressSpace) {
+  constexpr rlim_t STACK = 128 * 1024;
+  ScratchDir dir;
+  dir.write("Natterix.dat", chainWithFiller());
+  BoundedResult alone = runBounded(dir.path(), "\n\n.\n", LIMITED_RUN_BOUND, {{RLIMIT_STACK, STACK}});
+  int status = expectDesignedEnd(alone, "stack 128 KB");
+  EXPECT_TRUE(status == 0 || status == 3) << status;
+  for (rlim_t limit = 6 * 1024 * 1024; limit <= 9 * 1024 * 1024; limit += 50 * 1024) {
+    BoundedResult r =
+        runBounded(dir.path(), "\n\n.\n", LIMITED_RUN_BOUND, {{RLIMIT_STACK, STACK}, {RLIMIT_AS, limit}});
+    expectDesignedEnd(r, "stack 128 KB, address space " + kilobytes(limit));
+    if (testing::Test::HasFailure()) break;
   }
 }
 
