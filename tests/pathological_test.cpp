@@ -27,11 +27,10 @@ namespace {
 
 using std::chrono::seconds;
 
+using marker::EXPANSION;
+using marker::JOIN;
+using marker::RULE;
 const std::string HEADER = HEADER_LINE;
-const std::string COMMENT = COMMENT_MARKER;
-const std::string RULE = RULE_MARKER;
-const std::string EXPANSION = EXPANSION_MARKER;
-const std::string JOIN = JOIN_MARKER;
 const std::string BUN = START_SYMBOL;
 const std::string LOAD_ERROR = "Error : Incorrect Natterix Data file.";
 const std::string NUL(1, '\0');
@@ -260,9 +259,9 @@ const Case CASES[] = {
     {"NulAndCtrlZInTheGrammar",
      [] { return HEADER + RULE + BUN + "\nab" + NUL + "cd\nxy" + CTRL_Z + "zz\n" + RULE + BUN + "\nLATE\n"; },
      plainInput, 0, seconds(20), [](const BoundedResult& r) { expectBodyLinesAmong(r, {"ab", "xy"}); }},
-    {"NulInTheHeaderLine", [] { return "Natterix Data Format Version 0" + NUL + "\n" + RULE + BUN + "\nx\n"; },
+    {"NulInTheHeaderLine", [] { return HEADER_TEXT + NUL + "\n" + RULE + BUN + "\nx\n"; },
      plainInput, 1, seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
-    {"CtrlZInTheHeaderLine", [] { return "Natterix Data Format Version 0" + CTRL_Z + "\n" + RULE + BUN + "\nx\n"; },
+    {"CtrlZInTheHeaderLine", [] { return HEADER_TEXT + CTRL_Z + "\n" + RULE + BUN + "\nx\n"; },
      plainInput, 1, seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
     {"NulOnStandardInput", smallGrammar,
      // A line that begins with NUL is the empty string: a batch.
