@@ -13,8 +13,6 @@ constexpr std::size_t UTF8_CHUNK = 256;
 
 const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
 
-bool isTrailByte(unsigned char c) { return c >= TRAIL_FIRST && c <= TRAIL_LAST && c != NOT_TRAIL; }
-
 // The converters of the run, each opened on first use and kept to the end.
 iconv_t toWide() {
   static iconv_t cd = iconv_open("WCHAR_T", "CP932");
@@ -51,6 +49,8 @@ bool convertOne(const char* text, std::size_t bytes, char32_t& code) {
 bool isLeadByte(unsigned char lead) {
   return (lead >= LEAD_LOW_FIRST && lead <= LEAD_LOW_LAST) || (lead >= LEAD_HIGH_FIRST && lead <= LEAD_HIGH_LAST);
 }
+
+bool isTrailByte(unsigned char c) { return c >= TRAIL_FIRST && c <= TRAIL_LAST && c != NOT_TRAIL; }
 
 bool cp932Available() { return toWide() != NO_CONVERTER && toUtf8() != NO_CONVERTER && utf8ToWide() != NO_CONVERTER; }
 

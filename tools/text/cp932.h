@@ -14,6 +14,8 @@ struct Cp932Char {
 
 // True when lead is the first byte of a double-byte character.
 bool isLeadByte(unsigned char lead);
+// True when c can be the second byte of a double-byte character.
+bool isTrailByte(unsigned char c);
 
 // Whether the system's iconv knows code page 932; every other function
 // needs it.
