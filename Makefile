@@ -53,14 +53,15 @@ install: configure
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 # The Debian package, built in a directory of its own with Debian's
-# compiler flags and the games layout, then left in $(BUILD)/ and tried
-# out from its extracted contents.
+# compiler flags (every hardening) and the games layout, then left in
+# $(BUILD)/ and tried out from its extracted contents.
 PACKAGE_BUILD := build-package
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	@test -f $(PACKAGE_BUILD)/CMakeCache.txt || \
-	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" cmake --preset package -B $(PACKAGE_BUILD)
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	  CXXFLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)" cmake --preset package -B $(PACKAGE_BUILD)
+	cmake --build $(PACKAGE_BUILD) --target installable -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 	@mkdir -p $(BUILD)
 	cp $(PACKAGE_BUILD)/velmoran_*.deb $(BUILD)/
