@@ -117,21 +117,29 @@ auto prompts(int n) {
   return [n](const std::string& s) { return promptsShown(s) >= n; };
 }
 
+// Types command, waits for the forum's first prompt, asks for a batch with
+// Enter and checks that the screen shows the forum in readable Japanese,
+// fields cut inside a character included.
+void startAndShowABatch(TmuxSession& pane, const std::string& command) {
+  pane.type(command);
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
+  std::string screen = pane.screen();
+  for (const char* text : {"Velmoran Version 最初", "読む", "戻る", "読まない", "書く", SEPARATOR})
+    EXPECT_NE(screen.find(text), std::string::npos) << text << " not shown:\n" << screen;
+  EXPECT_EQ(screen.find("\xEF\xBF\xBD"), std::string::npos) << "U+FFFD shown:\n" << screen;
+}
+
 TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
   if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession pane(interactiveShell(SOURCE_DIR));
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
   // The run's Makefile and build directory are this build's.
-  pane.type(std::string("make -s --no-print-directory -C ") + SOURCE_DIR + " run BUILD=" + BUILD_DIR);
-  pane.keys({"Enter"});
-
-  ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
-  pane.keys({"Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
-  std::string screen = pane.screen();
-  for (const char* text : {"読む", "戻る", "読まない", "書く", SEPARATOR})
-    EXPECT_NE(screen.find(text), std::string::npos) << text << " not shown:\n" << screen;
+  ASSERT_NO_FATAL_FAILURE(
+      startAndShowABatch(pane, std::string("make -s --no-print-directory -C ") + SOURCE_DIR + " run BUILD=" + BUILD_DIR));
 
   // Ctrl-C at the prompt: nothing happens, and "l" still lists.
   pane.keys({"C-c"});
@@ -160,16 +168,8 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
                                                           root.path() + "'"));
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
-  pane.type("'" + prefix + "/" + INSTALLED_LAUNCHER + "' --grammar '" + SOURCE_DIR + "/data/natterix.txt'");
-  pane.keys({"Enter"});
-
-  ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
-  pane.keys({"Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
-  std::string screen = pane.screen();
-  for (const char* text : {"Velmoran Version 最初", "読む", "戻る", SEPARATOR})
-    EXPECT_NE(screen.find(text), std::string::npos) << text << " not shown:\n" << screen;
-  EXPECT_EQ(screen.find("\xEF\xBF\xBD"), std::string::npos) << "U+FFFD shown:\n" << screen;
+  ASSERT_NO_FATAL_FAILURE(startAndShowABatch(
+      pane, "'" + prefix + "/" + INSTALLED_LAUNCHER + "' --grammar '" + SOURCE_DIR + "/data/natterix.txt'"));
 
   // Ctrl-C changes nothing; Ctrl-Z gives the shell back (the status of a
   // stopped job: the launcher stops itself with SIGSTOP once the program
