@@ -46,7 +46,7 @@ shown=$("$launcher" --version)
 [ "$shown" = "velmoran $version" ] || fail "--version shows '$shown', the package is $version"
 
 # No grammar of the player's own gets in the way; the locale asks for UTF-8.
-screen=$(printf '\n.\n' | XDG_DATA_HOME="$scratch/no data" LANG=C.UTF-8 LC_ALL= LC_CTYPE= "$launcher" 2>&1)
+screen=$(printf '\n.\n' | env -u LC_ALL -u LC_CTYPE XDG_DATA_HOME="$scratch/no data" LANG=C.UTF-8 "$launcher" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "the launcher ended with status $status"
 for text in "Velmoran Version 最初" "[Ret/番号]読む" "--------------------------"; do
