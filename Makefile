@@ -1,28 +1,74 @@
-# Thin wrapper over the CMake build in build/.
+# Thin wrapper over the CMake builds, each a preset of CMakePresets.json.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# make install PREFIX=DIR [DESTDIR=STAGE]
+PREFIX := /usr/local
+# make run GRAMMAR=FILE: a Shift-JIS data file or a UTF-8 source.
+GRAMMAR :=
 
-.PHONY: all configure run run-sjis test clean
+.PHONY: all configure runnable run run-sjis test install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD)
 
-# The screen converted to UTF-8 by the viewer, for a modern terminal.
-run: all
-	@bash viewer/run.sh $(BUILD)
+# Only what playing needs (the program, the viewer, natterix and the
+# Shift-JIS grammar), without a word while it builds: the output goes to a
+# log, shown when the build fails.
+RUN_LOG = $(BUILD)/make-run.log
+runnable:
+	@mkdir -p $(BUILD)
+	@test -f $(BUILD)/CMakeCache.txt || echo "Building velmoran in $(BUILD)/ (log: $(RUN_LOG))"
+	@{ test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD); } >$(RUN_LOG) 2>&1 && \
+	  cmake --build $(BUILD) --target runnable -j $(JOBS) >>$(RUN_LOG) 2>&1 || \
+	  { cat $(RUN_LOG); echo "make: the build failed; its output is above and in $(RUN_LOG)"; exit 1; }
 
-# The program alone, for a terminal that shows Shift-JIS.
-run-sjis: all
-	cd $(BUILD) && ./velmoran
+# Through the launcher of the build directory, with the grammar just built
+# unless GRAMMAR names another: converted to UTF-8 for a modern terminal...
+run: runnable
+	@$(BUILD)/launcher/velmoran --utf8 --grammar "$(or $(GRAMMAR),$(BUILD)/Natterix.dat)"
 
-test: all
+# ...or unchanged, for a terminal that shows Shift-JIS.
+run-sjis: runnable
+	@$(BUILD)/launcher/velmoran --sjis --grammar "$(or $(GRAMMAR),$(BUILD)/Natterix.dat)"
+
+# The tests need GoogleTest; look for it again, as it may have come since
+# the build was configured.
+HAVE_GOOGLETEST = grep -q '^VELMORAN_HAVE_GOOGLETEST:INTERNAL=ON$$' $(BUILD)/CMakeCache.txt
+test: configure
+	@$(HAVE_GOOGLETEST) || cmake $(BUILD) >/dev/null
+	@$(HAVE_GOOGLETEST) || \
+	  { echo "make test: GoogleTest is not installed, so no test was built: apt-get install libgtest-dev"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The launcher, natterix and sjisview in PREFIX/bin, the program in
+# PREFIX/libexec/velmoran, the grammar in PREFIX/share/velmoran, the manual
+# pages and the copyright; DESTDIR stages it all elsewhere.
+install: configure
+	@cmake -DCMAKE_INSTALL_PREFIX="$(PREFIX)" $(BUILD) >/dev/null
+	cmake --build $(BUILD) --target installable -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, built in a directory of its own with Debian's
+# compiler flags (every hardening) and the games layout, then left in
+# $(BUILD)/ and tried out from its extracted contents.
+PACKAGE_BUILD := build-package
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	@test -f $(PACKAGE_BUILD)/CMakeCache.txt || \
+	  CXXFLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)" cmake --preset package -B $(PACKAGE_BUILD)
+	cmake --build $(PACKAGE_BUILD) --target installable -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	@mkdir -p $(BUILD)
+	cp $(PACKAGE_BUILD)/velmoran_*.deb $(BUILD)/
+	bash packaging/test_package.sh $(BUILD)/$$(cd $(PACKAGE_BUILD) && ls velmoran_*.deb)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) build-web
 
 # The benchmarks (Google Benchmark), then the whole-process comparison with
 # the floors of the machine; both tables are also kept in $(BUILD)/bench/.
@@ -39,19 +85,13 @@ bench: all
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS := 60
-SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-# GCC reports false maybe-uninitialized warnings inside std::regex once
-# the sanitizers instrument it.
-SANITIZE_FLAGS += -Wno-maybe-uninitialized
 # A sanitizer report ends a process with a status that no test expects.
 SANITIZE_ENV := ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
 
 .PHONY: sanitize-build sanitize alloc-sweep fuzz valgrind
 
 sanitize-build:
-	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) \
-	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -65,8 +105,7 @@ alloc-sweep: sanitize-build
 
 # Every fuzz target for FUZZ_SECONDS, side by side; built with clang.
 fuzz:
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S fuzz -B $(FUZZ_BUILD) \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S fuzz --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

@@ -1,10 +1,13 @@
-// make run as a person uses it: typed at an interactive shell in a terminal
-// (a tmux pane), Enter shows a batch in readable Japanese, Ctrl-C at the
-// prompt changes nothing, and "." ends the run with status 0. Skipped where
-// tmux is not installed.
+// make run and the installed launcher as a person uses them: typed at an
+// interactive shell in a terminal (a tmux pane), Enter shows a batch in
+// readable Japanese, Ctrl-C at the prompt changes nothing, Ctrl-Z hands the
+// terminal back to the shell until fg, and "." ends the run with status 0.
+// Skipped where tmux is not installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -98,27 +101,45 @@ std::vector<std::string> statusesShown(const std::string& screen) {
   return statuses;
 }
 
-TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
-  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  // An interactive shell, as in a terminal window, without the user's
-  // start-up files or history, and without the settings of an outer make
-  // (when make test runs this).
-  TmuxSession pane(std::string("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL HISTFILE= 'PROMPT_COMMAND=echo \"") +
-                   STATUS_MARK + "$?]\"' bash --norc --noprofile -i");
-  ASSERT_TRUE(pane.started());
-  auto statuses = [](std::size_t n) { return [n](const std::string& s) { return statusesShown(s).size() >= n; }; };
-  auto prompts = [](int n) { return [n](const std::string& s) { return promptsShown(s) >= n; }; };
-  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
-  // The run's Makefile and build directory are this build's.
-  pane.type(std::string("make -s --no-print-directory -C ") + SOURCE_DIR + " run BUILD=" + BUILD_DIR);
-  pane.keys({"Enter"});
+// An interactive shell in dir, as in a terminal window, without the user's
+// start-up files or history, and without the settings of an outer make
+// (when make test runs this); env adds NAME=VALUE words. No path may hold
+// a single quote.
+std::string interactiveShell(const std::string& dir, const std::string& env = "") {
+  return "cd '" + dir + "' && exec env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL HISTFILE= " + env +
+         " 'PROMPT_COMMAND=echo \"" + STATUS_MARK + "$?]\"' bash --norc --noprofile -i";
+}
 
+auto statuses(std::size_t n) {
+  return [n](const std::string& s) { return statusesShown(s).size() >= n; };
+}
+auto prompts(int n) {
+  return [n](const std::string& s) { return promptsShown(s) >= n; };
+}
+
+// Types command, waits for the forum's first prompt, asks for a batch with
+// Enter and checks that the screen shows the forum in readable Japanese,
+// fields cut inside a character included.
+void startAndShowABatch(TmuxSession& pane, const std::string& command) {
+  pane.type(command);
+  pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
   pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
   std::string screen = pane.screen();
-  for (const char* text : {"読む", "戻る", "読まない", "書く", SEPARATOR})
+  for (const char* text : {"Velmoran Version 最初", "読む", "戻る", "読まない", "書く", SEPARATOR})
     EXPECT_NE(screen.find(text), std::string::npos) << text << " not shown:\n" << screen;
+  EXPECT_EQ(screen.find("\xEF\xBF\xBD"), std::string::npos) << "U+FFFD shown:\n" << screen;
+}
+
+TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(interactiveShell(SOURCE_DIR));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  // The run's Makefile and build directory are this build's.
+  ASSERT_NO_FATAL_FAILURE(
+      startAndShowABatch(pane, std::string("make -s --no-print-directory -C ") + SOURCE_DIR + " run BUILD=" + BUILD_DIR));
 
   // Ctrl-C at the prompt: nothing happens, and "l" still lists.
   pane.keys({"C-c"});
@@ -129,6 +150,43 @@ TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
   pane.keys({".", "Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[1], "0") << pane.screen();
+}
+
+// This build installed into a directory whose path holds a blank, its
+// launcher typed in another directory in a UTF-8 terminal, with the shipped
+// UTF-8 source converted on the fly.
+TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir root;
+  std::string prefix = root.path() + "/installed here";
+  const char* const install[] = {"cmake", "--install", BUILD_DIR, "--prefix", prefix.c_str(), nullptr};
+  RunResult installed = runCommand(root.path(), "", install);
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+  ScratchDir elsewhere;
+  ScratchDir tmp;
+  TmuxSession pane(interactiveShell(elsewhere.path(), "LANG=C.UTF-8 TMPDIR='" + tmp.path() + "' XDG_DATA_HOME='" +
+                                                          root.path() + "'"));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  ASSERT_NO_FATAL_FAILURE(startAndShowABatch(
+      pane, "'" + prefix + "/" + INSTALLED_LAUNCHER + "' --grammar '" + SOURCE_DIR + "/data/natterix.txt'"));
+
+  // Ctrl-C changes nothing; Ctrl-Z gives the shell back (the status of a
+  // stopped job: the launcher stops itself with SIGSTOP once the program
+  // has stopped), and fg the forum, which goes on where it was.
+  pane.keys({"C-c"});
+  pane.keys({"C-z"});
+  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[1], std::to_string(128 + SIGSTOP)) << pane.screen();
+  pane.type("fg");
+  pane.keys({"Enter"});
+  pane.keys({"l", "Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
+
+  pane.keys({".", "Enter"});
+  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
 }
 
 }  // namespace

@@ -57,8 +57,10 @@ TEST_P(ConvertPieces, PassesOnWhatIsCompleteAtEachFeed) {
   EXPECT_EQ(convertPieces(GetParam().pieces), GetParam().outputs);
 }
 
-// A policy for bytes that are not Shift-JIS: each one becomes U+FFFD, and
-// conversion goes on with the next byte.
+// A lead byte cut off from its trail byte (by a field's byte count, before
+// a blank, a line end, any byte that cannot be a trail byte, or the end)
+// shows as one blank; every other byte that is not Shift-JIS becomes
+// U+FFFD. Either way conversion goes on with the next byte.
 INSTANTIATE_TEST_SUITE_P(
     Viewer, ConvertPieces,
     ::testing::Values(
@@ -70,14 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"a lead byte at the end of a read waits for its trail byte",
                   {"A\x82", "\xA0" "B"}, {"A", "あB", ""}},
         PieceCase{"an empty read between lead and trail byte", {"\x82", "", "\xA0"}, {"", "", "あ", ""}},
-        PieceCase{"a lone lead byte before a line feed or a blank does not swallow it",
-                  {"\x82\n\x82 x"}, {REPLACEMENT + "\n" + REPLACEMENT + " x", ""}},
+        PieceCase{"a cut lead byte before a line feed or a blank is one blank and keeps them",
+                  {"\x82\n\xE0 x"}, {" \n  x", ""}},
         PieceCase{"a held lead byte whose next read starts with a line feed",
-                  {"\x82", "\n"}, {"", REPLACEMENT + "\n", ""}},
+                  {"\x82", "\n"}, {"", " \n", ""}},
+        PieceCase{"a cut lead byte before a digit, DEL, a NUL or a byte no character uses",
+                  {std::string("\x82" "1" "\x9F\x7F" "\xFC", 5) + std::string(1, '\0') + "\xE0\xFD"},
+                  {std::string(" 1 \x7F ", 5) + std::string(1, '\0') + " " + REPLACEMENT, ""}},
+        PieceCase{"a cut lead byte before another lead byte that begins a character",
+                  {"\x82\x3F\x82\xA0"}, {" ?あ", ""}},
         PieceCase{"bytes that begin no CP932 character", {"\x80\xA0\xFD\xFE\xFF"},
                   {REPLACEMENT + REPLACEMENT + REPLACEMENT + REPLACEMENT + REPLACEMENT, ""}},
-        PieceCase{"a lead byte of an unassigned row, then an ASCII byte", {"\x85\x40"}, {REPLACEMENT + "@", ""}},
-        PieceCase{"a lead byte left when the input ends", {"ok\x82"}, {"ok", REPLACEMENT}}),
+        PieceCase{"a lead byte of an unassigned row before a trail byte, here ASCII", {"\x85\x40"},
+                  {REPLACEMENT + "@", ""}},
+        PieceCase{"a lead byte left when the input ends", {"ok\x82"}, {"ok", " "}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Viewer, ConvertsReadsLargerThanItsOwnBuffers) {
@@ -98,6 +106,21 @@ TEST(Viewer, ConvertsReadsLargerThanItsOwnBuffers) {
   EXPECT_EQ(outputs[2], "");
 }
 
+TEST(Viewer, ShowsFieldsCutInsideACharacterAsBlanksInTheirColumns) {
+  // Every phrase is this one: the 8-byte name field ends on the lead byte
+  // of あ, before the blank behind the field, and the 40-byte title on the
+  // lead byte of the second あ, before the line end.
+  const std::string A = sjis("あ");
+  ScratchDir dir;
+  dir.write("Natterix.dat", sjisGrammar({"＠文"}) + "1234567" + A + std::string(30, 't') + A + "\n");
+  RunResult run = runProgram(dir.path(), ".\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string shown = convertPieces({run.out})[0];
+  EXPECT_EQ(shown.find(REPLACEMENT), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" 1234567  "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1234567あ" + std::string(30, 't') + " \n"), std::string::npos) << shown;
+}
+
 TEST(Viewer, StopsWhenTheOutputFails) {
   SjisToUtf8 converter;
   auto refuse = [](void*, const char*, std::size_t) { return false; };
@@ -111,6 +134,19 @@ TEST(Viewer, ShowsThePromptLineInJapanese) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(Viewer, TellsItsVersionAndRefusesOtherArguments) {
+  ScratchDir dir;
+  const char* const version[] = {SJISVIEW_BINARY, "--version", nullptr};
+  RunResult run = runCommand(dir.path(), "", version);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("sjisview ") + VELMORAN_VERSION + "\n");
+  const char* const wrong[] = {SJISVIEW_BINARY, "-x", nullptr};
+  run = runCommand(dir.path(), "abc", wrong);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("usage: sjisview"), std::string::npos) << run.err;
 }
 
 // The viewer on two pipes, as it runs behind the program.

@@ -3,16 +3,24 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cp932.h"
+
 namespace {
 
 const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
 const std::size_t ICONV_FAILED = static_cast<std::size_t>(-1);
 constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";   // U+FFFD in UTF-8
+// A field's byte count that cuts a character in two leaves its lead byte
+// before the blank, line end or next field: the layout meant the field to
+// end there, so the lead byte shows as the blank it stands in for.
+constexpr char CUT_CHARACTER[] = " ";
 
-bool replaceBytes(std::size_t count, Utf8Sink sink, void* context) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (!sink(context, REPLACEMENT, sizeof REPLACEMENT - 1)) return false;
-  return true;
+// What the byte at bad, which iconv refused, shows as; left counts the
+// bytes from bad on, at least 1.
+const char* shownFor(const char* bad, std::size_t left) {
+  bool cut = isLeadByte(static_cast<unsigned char>(bad[0])) &&
+             (left < 2 || !isTrailByte(static_cast<unsigned char>(bad[1])));
+  return cut ? CUT_CHARACTER : REPLACEMENT;
 }
 
 }  // namespace
@@ -39,9 +47,10 @@ bool SjisToUtf8::feed(const char* sjis, std::size_t size, Utf8Sink sink, void* c
 }
 
 bool SjisToUtf8::finish(Utf8Sink sink, void* context) {
-  std::size_t left = held_;
+  if (held_ == 0) return true;
   held_ = 0;
-  return replaceBytes(left, sink, context);
+  const char* shown = shownFor(stage_, 1);
+  return sink(context, shown, std::strlen(shown));
 }
 
 // Converts the first size bytes of the stage. iconv stops at a byte it
@@ -62,7 +71,8 @@ bool SjisToUtf8::convertStage(std::size_t size, Utf8Sink sink, void* context) {
       return true;
     }
     if (failure != 0 && failure != E2BIG) {
-      if (!replaceBytes(1, sink, context)) return false;
+      const char* shown = shownFor(in, inLeft);
+      if (!sink(context, shown, std::strlen(shown))) return false;
       ++in;
       --inLeft;
     }

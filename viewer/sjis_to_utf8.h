@@ -25,12 +25,15 @@ class SjisToUtf8 {
   // Converts the size bytes at sjis, after any lead byte held back from the
   // last call, and passes the UTF-8 to sink, in one or more calls, before it
   // returns. A lead byte at the very end is held back for the next call.
-  // Each byte at which iconv finds no CP932 character becomes U+FFFD, and
-  // conversion goes on with the byte after it, so a lone lead byte never
-  // swallows the line feed or blank behind it. False as soon as sink
+  // A lead byte followed by a byte that cannot be a trail byte (a blank, a
+  // line end, ...) is a character cut off by a field's byte count and
+  // becomes one blank; any other byte at which iconv finds no CP932
+  // character becomes U+FFFD. Either way conversion goes on with the byte
+  // after it, so one byte always gives one column. False as soon as sink
   // returns false.
   bool feed(const char* sjis, std::size_t size, Utf8Sink sink, void* context);
-  // Ends the stream: a lead byte still held back becomes U+FFFD.
+  // Ends the stream: a lead byte still held back, cut off by the end,
+  // becomes a blank.
   bool finish(Utf8Sink sink, void* context);
 
  private:

@@ -1,0 +1,15 @@
+# The programs and the grammar, each where the install layout puts it
+# (cmake/install_layout.cmake); the launcher, the manual pages and the
+# copyright install themselves.
+install(TARGETS sjisview natterix RUNTIME DESTINATION ${VELMORAN_COMMAND_DIR})
+install(TARGETS velmoran RUNTIME DESTINATION ${VELMORAN_PROGRAM_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/Natterix.dat DESTINATION ${VELMORAN_DATA_DIR})
+
+# The package's programs stripped as Debian's own tools strip them: the
+# symbols (CPACK_STRIP_FILES) and the compiler's notice.
+if(VELMORAN_LAYOUT STREQUAL "debian-games" AND CMAKE_STRIP)
+  foreach(file ${VELMORAN_COMMAND_DIR}/natterix ${VELMORAN_COMMAND_DIR}/sjisview ${VELMORAN_PROGRAM_DIR}/velmoran)
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
+endif()

@@ -1,0 +1,29 @@
+// UTF-8 text to Shift-JIS as code page 932, by a table made from the
+// system's iconv at build time: no iconv here, so that this also compiles
+// for the web page (Emscripten).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct EncodeProblem {
+  long line;       // from 1
+  long column;     // from 1, counted in characters of the UTF-8 text
+  char32_t code;   // the character CP932 cannot hold; 0 for bytes that are not UTF-8
+};
+
+// Appends the CP932 form of utf8 to out, exactly what
+// `iconv -f UTF-8 -t CP932` gives for valid input that it can convert.
+// Returns every problem found (empty: out is complete and exact). A
+// character with a problem adds nothing to out; bytes that are not UTF-8
+// are one problem per run that could have begun one character (a lead
+// byte and the continuation bytes that fit it, or one stray byte), and
+// count as one column.
+std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out);
+
+// The first place where utf8 is not UTF-8, as utf8ToCp932 would tell it
+// (code 0); nullopt when all of it is. Stops there, so that telling a
+// Shift-JIS file from a UTF-8 one costs little.
+std::optional<EncodeProblem> firstInvalidUtf8(std::string_view utf8);
