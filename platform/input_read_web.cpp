@@ -6,6 +6,8 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "input_read.h"
 
 namespace {
@@ -22,10 +24,21 @@ EM_ASYNC_JS(int, awaitPageInput, (char* to, int size), {
 // The page never hands over more than it is asked for at once.
 constexpr std::size_t LARGEST_REQUEST = 1 << 30;
 
+// While the program waits, the page needs a little heap of its own:
+// Asyncify keeps the suspended calls in a block it allocates at every read
+// (and gives back when the read returns), and typed lines are converted in
+// the module. A load may take all the heap there is, so this much is set
+// aside before main and handed back at the first read; the program itself
+// allocates nothing after its load.
+constexpr std::size_t PAGE_SPARE = 64 * 1024;
+void* pageSpare = std::malloc(PAGE_SPARE);
+
 }  // namespace
 
 std::size_t readInput(int fd, char* to, std::size_t size) {
   if (fd == STDIN_FILENO) {
+    std::free(pageSpare);
+    pageSpare = nullptr;
     int got = awaitPageInput(to, static_cast<int>(size < LARGEST_REQUEST ? size : LARGEST_REQUEST));
     return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
