@@ -260,27 +260,97 @@
     return { bytes, problems };
   }
 
-  // How a grammar file is told apart, as the grammar tool tells it: valid
-  // UTF-8 throughout with at least one byte above 0x7F is a UTF-8 source,
-  // to be converted; anything else is a Shift-JIS data file, used as it is.
-  function isUtf8Source(bytes) {
-    if (!bytes.some((b) => b > 0x7f)) return false;
+  // The data file the program reads, from a grammar file as the grammar
+  // tool (natterix) reads it. Its rule: a file that is valid UTF-8
+  // throughout and holds a byte outside ASCII is a UTF-8 source, converted
+  // with the tool's encoder; a file that is not valid UTF-8 is a Shift-JIS
+  // data file, used as it is, unless it is not valid Shift-JIS either and
+  // reads as UTF-8 to a later line than as Shift-JIS (a UTF-8 source with a
+  // stray byte); ASCII alone is the same in both. Shift-JIS validity is the
+  // browser's decoder's here (the tool asks iconv, which the page does not
+  // have). Returns the bytes, whether the file was converted, and the
+  // tool's messages for a UTF-8 source it cannot convert.
+  function prepareGrammar(module, name, bytes) {
+    const asItIs = { data: bytes, converted: false, messages: [] };
+    if (!bytes.some((b) => b > 0x7f)) return asItIs;
+    const badLine = firstLineNotUtf8(bytes);
+    if (badLine > 0 && validShiftJis(linesBefore(bytes, badLine))) return asItIs;
+    const { bytes: sjis, problems } = encodeUtf8(module, bytes);
+    return { data: sjis, converted: true, messages: sourceFindings(name, problems) };
+  }
+
+  // The first line (from 1) that is not UTF-8, or 0 when all is; a line
+  // feed is never part of a UTF-8 character.
+  function firstLineNotUtf8(bytes) {
+    const strict = new TextDecoder('utf-8', { fatal: true });
+    const valid = (part) => {
+      try {
+        strict.decode(part);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    };
+    if (valid(bytes)) return 0;
+    for (let line = 1, start = 0; ; ++line) {
+      const feed = bytes.indexOf(LINE_FEED, start);
+      const end = feed < 0 ? bytes.length : feed;
+      if (!valid(bytes.subarray(start, end))) return line;
+      start = end + 1;
+    }
+  }
+
+  // The bytes of the lines before line (counted from 1).
+  function linesBefore(bytes, line) {
+    let end = 0;
+    for (let l = 1; l < line; ++l) end = bytes.indexOf(LINE_FEED, end) + 1;
+    return bytes.subarray(0, end);
+  }
+
+  function validShiftJis(bytes) {
     try {
-      new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      new TextDecoder('shift_jis', { fatal: true }).decode(bytes);
       return true;
     } catch (e) {
       return false;
     }
   }
 
-  // One message per problem, in the grammar tool's manner.
-  function problemText(name, p) {
-    if (p.code === 0) return `${name}:${p.line}:${p.column}: error: bytes that are not UTF-8 [not-utf8]`;
-    const hex = p.code.toString(16).toUpperCase().padStart(4, '0');
-    return `${name}:${p.line}:${p.column}: error: U+${hex} "${String.fromCodePoint(p.code)}"` +
-        ' cannot be written in Shift-JIS (CP932) [unencodable]';
+  // The problems of a UTF-8 source, in the grammar tool's words: every
+  // character that Shift-JIS cannot hold, and the bytes that are not UTF-8
+  // once, at the first of them.
+  function sourceFindings(name, problems) {
+    const findings = [];
+    let firstBad = -1;
+    let morePlaces = 0;
+    let moreLines = 0;
+    let lastBadLine = 0;
+    for (const p of problems) {
+      const at = `${name}:${p.line}:${p.column}: error: `;
+      if (p.code !== 0) {
+        const hex = p.code.toString(16).toUpperCase().padStart(4, '0');
+        findings.push(`${at}the character U+${hex} "${String.fromCodePoint(p.code)}" has no Shift-JIS ` +
+            '(code page 932) form, so the program cannot show it; write another in its place [unencodable]');
+        continue;
+      }
+      if (firstBad < 0) {
+        firstBad = findings.length;
+        findings.push(at);
+      } else {
+        ++morePlaces;
+        if (p.line !== lastBadLine) ++moreLines;
+      }
+      lastBadLine = p.line;
+    }
+    if (firstBad >= 0) {
+      let message = 'bytes that are not UTF-8';
+      if (morePlaces > 0)
+        message += ` (and ${morePlaces} more such places, on ${moreLines} more line${moreLines === 1 ? '' : 's'})`;
+      findings[firstBad] += `${message}; save the file in UTF-8 [invalid-utf8]`;
+    }
+    return findings;
   }
-  const PROBLEMS_SHOWN = 50;
+  const FINDINGS_SHOWN = 50;
 
   const ExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
 
@@ -305,21 +375,17 @@
     current.module = module;
     if (chosen !== null) {
       grammarLabel.textContent = chosen.name;
-      let data = chosen.bytes;
-      if (isUtf8Source(data)) {
-        const { bytes, problems } = encodeUtf8(module, data);
-        if (problems.length > 0) {
-          const lines = problems.slice(0, PROBLEMS_SHOWN).map((p) => problemText(chosen.name, p));
-          if (problems.length > PROBLEMS_SHOWN) lines.push(`… and ${problems.length - PROBLEMS_SHOWN} more`);
-          appendToScreen(document.createTextNode(lines.join('\n') + '\n'));
-          say(`Not started: ${chosen.name} has characters that Shift-JIS cannot hold.`);
-          finish(current, null);
-          return;
-        }
-        data = bytes;
-        grammarLabel.textContent = `${chosen.name} (UTF-8, converted)`;
+      const grammar = prepareGrammar(module, chosen.name, chosen.bytes);
+      if (grammar.messages.length > 0) {
+        const lines = grammar.messages.slice(0, FINDINGS_SHOWN);
+        if (grammar.messages.length > FINDINGS_SHOWN) lines.push(`… and ${grammar.messages.length - FINDINGS_SHOWN} more`);
+        appendToScreen(document.createTextNode(lines.join('\n') + '\n'));
+        say(`Not started: ${chosen.name} is a UTF-8 source that cannot be turned into Shift-JIS.`);
+        finish(current, null);
+        return;
       }
-      module.FS.writeFile('/Natterix.dat', data);
+      if (grammar.converted) grammarLabel.textContent = `${chosen.name} (UTF-8, converted)`;
+      module.FS.writeFile('/Natterix.dat', grammar.data);
     } else {
       grammarLabel.textContent = 'the shipped grammar';
     }

@@ -437,16 +437,36 @@ test('a UTF-8 source is converted as the grammar tool converts it: the screen eq
   await page.context.close();
 });
 
-test('a UTF-8 source with a character Shift-JIS cannot hold is reported, and the program does not start', async () => {
-  const file = writeGrammar('cafe.txt', 'Natterix Data Format Version 0\n＠文\ncafé au lait\n');
-  const page = await openPage();
-  await waitForPrompt(page);
-  await loadGrammar(page, file);
-  await waitForStatus(page, /Not started/);
-  const screen = await readScreen(page);
-  assert.equal(screen.output, 'cafe.txt:3:4: error: U+00E9 "é" cannot be written in Shift-JIS (CP932) [unencodable]\n');
-  assert.ok(!screen.output.includes('-->'));
-  await page.context.close();
+// A file is a UTF-8 source when it is valid UTF-8 with a byte outside
+// ASCII, or when it reads as UTF-8 to a later line than as Shift-JIS.
+const UNCONVERTIBLE_SOURCES = [
+  {
+    name: 'cafe.txt',
+    bytes: Buffer.from('Natterix Data Format Version 0\n＠文\ncafé au lait\n'),
+    findings: 'cafe.txt:3:4: error: the character U+00E9 "é" has no Shift-JIS (code page 932) form, ' +
+      'so the program cannot show it; write another in its place [unencodable]\n',
+  },
+  {
+    name: 'stray.txt',
+    bytes: Buffer.concat([Buffer.from('Natterix Data Format Version 0\n＠文\nねこ'), Buffer.from([0xff, 0x0a]),
+      Buffer.from('い'), Buffer.from([0x80]), Buffer.from('ぬ\n'), Buffer.from([0xc3, 0x0a])]),
+    findings: 'stray.txt:3:3: error: bytes that are not UTF-8 (and 2 more such places, on 2 more lines); ' +
+      'save the file in UTF-8 [invalid-utf8]\n',
+  },
+];
+
+test('a UTF-8 source that cannot be converted is reported as the grammar tool reports it, and the program does not start', async () => {
+  for (const source of UNCONVERTIBLE_SOURCES) {
+    const file = path.join(scratch, source.name);
+    fs.writeFileSync(file, source.bytes);
+    const page = await openPage();
+    await waitForPrompt(page);
+    await loadGrammar(page, file);
+    await waitForStatus(page, /Not started/);
+    const screen = await readScreen(page);
+    assert.equal(screen.output, source.findings);
+    await page.context.close();
+  }
 });
 
 test('a data file with a wrong first line fails the load as the native program does, with status 1', async () => {
