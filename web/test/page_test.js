@@ -299,6 +299,29 @@ test('the prompt, a batch, ten more index lines and the end on "." with status 0
   assert.equal(screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length, indexLines + 10, screen.text);
   assert.deepEqual(screen.echoes, ['\n', 'l\n']);
 
+  // Backspace edits the line, paste sends every line it holds, Ctrl-C does
+  // nothing, and a full-width period (typed as Shift-JIS, by the encoder
+  // inside the waiting program) is no ".".
+  await page.keyboard.type('x');
+  await page.keyboard.press('Backspace');
+  await typeLine(page, 'l');
+  await waitForPrompt(page);
+  await page.evaluate(() => {
+    const clip = new DataTransfer();
+    clip.setData('text/plain', 'L\n');
+    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+  });
+  await waitForPrompt(page);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await typeLine(page, '．');
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.equal(screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length, indexLines + 30);
+  assert.deepEqual(screen.echoes, ['\n', 'l\n', 'l\n', 'L\n', '．\n']);
+  assert.match(screen.status, /^Running/);
+
   await typeLine(page, '.');
   await waitForStatus(page, /exit status/);
   screen = await readScreen(page);
