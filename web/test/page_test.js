@@ -251,7 +251,7 @@ async function loadGrammar(page, file) {
   await input.uploadFile(file);
 }
 
-const INDEX_LINE = /^\d\d[★☆] {0,3}\d{1,4} \d\d\/\d\d\/\d\d \d\d:\d\d /;
+const INDEX_LINE = /^\d\d[★☆] {1,4}\d{1,4} \d\d\/\d\d\/\d\d \d\d:\d\d /;
 const HEADER_LINE = /^\d\d\/\d\d\/\d\d \d\d:\d\d:\d\d /;
 const SEPARATOR = '--------------------------';
 
@@ -288,8 +288,8 @@ test('the prompt, a batch, ten more index lines and the end on "." with status 0
   await typeLine(page, '');
   await waitForPrompt(page);
   screen = await readScreen(page);
-  assert.ok(screen.output.includes(`\n${SEPARATOR}\n`), 'no separator line after Enter');
-  const body = screen.output.slice(screen.output.indexOf(SEPARATOR));
+  assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`), 'no separator line after Enter');
+  const body = screen.text.slice(screen.text.indexOf(SEPARATOR));
   assert.match(body, /[\u3041-\u30ff\u4e00-\u9fff]{4}/, 'no Japanese text in the batch');
   const indexLines = screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length;
 
