@@ -92,6 +92,7 @@
     pending = '';
     shownChars = 0;
     typing.textContent = '';
+    cursor.hidden = false;
     screenText.append(typing, cursor);
   }
 
@@ -414,6 +415,7 @@
 
   function finish(current, status) {
     current.finished = true;
+    cursor.hidden = true;
     if (status !== null) say(`The program ended with exit status ${status}.`);
     restartButton.hidden = false;
     restartButton.focus();
