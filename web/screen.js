@@ -246,6 +246,7 @@
   // directly, never through ccall, so that it may run while main waits.
   function encodeUtf8(module, utf8) {
     const source = module._malloc(utf8.length + 1);
+    if (source === 0) throw new Error('the file does not fit in the memory of the page');
     module.HEAPU8.set(utf8, source);
     const count = module._webEncode(source, utf8.length);
     module._free(source);
@@ -376,7 +377,14 @@
     current.module = module;
     if (chosen !== null) {
       grammarLabel.textContent = chosen.name;
-      const grammar = prepareGrammar(module, chosen.name, chosen.bytes);
+      let grammar;
+      try {
+        grammar = prepareGrammar(module, chosen.name, chosen.bytes);
+      } catch (e) {
+        say(`Not started: ${chosen.name} could not be converted (${e.message}).`);
+        finish(current, null);
+        return;
+      }
       if (grammar.messages.length > 0) {
         const lines = grammar.messages.slice(0, FINDINGS_SHOWN);
         if (grammar.messages.length > FINDINGS_SHOWN) lines.push(`… and ${grammar.messages.length - FINDINGS_SHOWN} more`);
