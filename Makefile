@@ -114,3 +114,37 @@ fuzz:
 valgrind: all
 	cd $(BUILD) && printf '\n\nl\nx\n\n.\n' | valgrind -q --error-exitcode=99 --leak-check=full \
 	  --show-leak-kinds=all --errors-for-leak-kinds=all ./velmoran >/dev/null
+
+# The web page: the program compiled with Emscripten (Debian's emscripten)
+# into $(WEB_BUILD)/, a static site, with its build's own files in
+# $(WEB_BUILD)/cmake/. It takes the shipped grammar and the CP932 table from
+# the native build. Skipped, with a message, where emcc is missing.
+WEB_BUILD := build-web
+WEB_PORT := 8000
+# Debian's emcc runs its JavaScript tools with the machine's Node.js, which
+# does not look in Debian's module folder on its own.
+EMCC_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-serve web-test
+
+ifeq ($(shell command -v emcc 2>/dev/null),)
+web web-test:
+	@echo "$@: emcc not found, so no web page (apt-get install emscripten); skipped"
+else
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmoran shipped_grammar cp932_table
+	@test -f $(WEB_BUILD)/cmake/CMakeCache.txt || $(EMCC_ENV) emcmake cmake -S web -B $(WEB_BUILD)/cmake \
+	  -DVELMORAN_NATIVE_BUILD=$(abspath $(BUILD)) -DVELMORAN_SITE_DIR=$(abspath $(WEB_BUILD))
+	$(EMCC_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+# The page in headless Chromium, against the native program (web/test/).
+web-test: web
+	@test -d web/test/node_modules || (cd web/test && npm ci --no-audit --no-fund)
+	node --test web/test/page_test.js
+endif
+
+# Serves the site on this machine only.
+web-serve: web
+	@test -f $(WEB_BUILD)/velmoran.js || { echo "web-serve: no site in $(WEB_BUILD)/ to serve"; exit 1; }
+	@echo "The page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)

@@ -19,9 +19,13 @@ bool injectedFailure() {
 void setUpHeap() {
   // Without fast bins, releasing the store does not sweep them again and
   // again; with trimming off, it does not hand pages back just before the
-  // process ends anyway.
+  // process ends anyway. These are glibc's settings: the allocator of the
+  // web build (Emscripten's dlmalloc) has no fast bins and its malloc.h
+  // names neither setting, so there the defaults stay.
+#ifdef M_MXFAST
   mallopt(M_MXFAST, 0);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
 }
 
 void heapFailAfter(long n) { failCountdown = n < 0 ? 0 : n; }

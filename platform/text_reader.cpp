@@ -3,21 +3,14 @@
 // and copied with memchr and memcpy rather than a byte at a time.
 #include "text_reader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
+
+#include "input_read.h"
 
 namespace {
 
 constexpr char CARRIAGE_RETURN = 0x0D;
 constexpr char CTRL_Z = 0x1A;
-
-std::size_t readFromFd(int fd, char* to, std::size_t size) {
-  ssize_t n;
-  do n = read(fd, to, size);
-  while (n < 0 && errno == EINTR);
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
 
 std::size_t takeFromMemory(const char*& data, std::size_t& left, char* to, std::size_t size) {
   std::size_t got = left < size ? left : size;
@@ -54,7 +47,7 @@ bool TextReader::fill() {
       return false;
     }
     std::size_t got = memory_ != nullptr ? takeFromMemory(memory_, memoryLeft_, block_, BLOCK_SIZE)
-                                         : readFromFd(fd_, block_, BLOCK_SIZE);
+                                         : readInput(fd_, block_, BLOCK_SIZE);
     if (got == 0) ended_ = true;
     if (const void* stop = std::memchr(block_, CTRL_Z, got)) {
       got = static_cast<std::size_t>(static_cast<const char*>(stop) - block_);

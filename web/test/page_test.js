@@ -1,0 +1,509 @@
+'use strict';
+// The web page in a real browser: Debian's Chromium, headless, driven by
+// puppeteer-core, on the site in build-web/ served from 127.0.0.1. The
+// screen is read as a person sees it (the text of the page), and compared
+// byte for byte with the native program (build/velmoran) run at the same
+// clock second under faketime, its output decoded the same way.
+//
+//   node --test web/test/page_test.js      (make web-test)
+//
+// Settings: CHROMIUM (the browser, else chromium on PATH), VELMORAN_SITE
+// (else build-web/), VELMORAN_NATIVE (else build/).
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
+const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
+const WAIT = { timeout: 20000, polling: 50 };
+
+// A clock second at which the shipped grammar's session below rings the
+// bell once and cuts several characters at a field's byte count.
+const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
+
+// ---- The browser and the server ---------------------------------------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(dir + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (found.status === 0) return found.stdout.trim();
+  }
+  throw new Error('no Chromium found: apt-get install chromium, or set CHROMIUM');
+}
+
+let server;
+let browser;
+let baseUrl;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-web-'));
+
+test.before(async () => {
+  for (const file of ['index.html', 'screen.js', 'velmoran.js', 'velmoran.wasm'])
+    assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
+  server = await serve(SITE);
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  // Chromium's sandbox does not run as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    userDataDir: path.join(scratch, 'profile'),
+    args,
+  });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// ---- Reading the screen -----------------------------------------------
+
+// A fresh page with a storage of its own; with clock (seconds), the page's
+// Date says that second from the start.
+async function openPage({ clock } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewport({ width: 800, height: 600 });
+  if (clock !== undefined) {
+    await page.evaluateOnNewDocument((ms) => {
+      Date.now = () => ms;
+    }, clock * 1000);
+  }
+  // Counts the bell's flashes of the screen.
+  await page.evaluateOnNewDocument(() => {
+    window.flashes = 0;
+    document.addEventListener('DOMContentLoaded', () => {
+      const screen = document.getElementById('screen');
+      new MutationObserver(() => {
+        if (screen.classList.contains('flash')) window.flashes += 1;
+      }).observe(screen, { attributes: true, attributeFilter: ['class'] });
+    });
+  });
+  await page.goto(baseUrl);
+  page.context = context;
+  return page;
+}
+
+// The screen as a person reads it (text), what the program wrote (output:
+// the screen without the echo of typed lines), and the typed lines as
+// echoed.
+function readScreen(page) {
+  return page.evaluate(() => {
+    const nodes = [...document.getElementById('text').childNodes];
+    return {
+      text: nodes.filter((n) => n.nodeType === Node.TEXT_NODE || n.matches('.echo')).map((n) => n.textContent).join(''),
+      output: nodes.filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join(''),
+      echoes: nodes.filter((n) => n.nodeType !== Node.TEXT_NODE && n.matches('.echo:not(.typing)'))
+        .map((n) => n.textContent),
+      status: document.getElementById('status').textContent,
+      grammar: document.getElementById('grammar-name').textContent,
+    };
+  });
+}
+
+// Waits until the program has answered every typed line and waits for
+// the next one at the "--> " prompt.
+function waitForPrompt(page) {
+  return page.waitForFunction(() => {
+    const last = document.querySelector('#text .typing').previousSibling;
+    return last !== null && last.nodeType === Node.TEXT_NODE && last.textContent.endsWith('--> ');
+  }, WAIT);
+}
+
+function waitForStatus(page, pattern) {
+  return page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent),
+    WAIT, pattern.source);
+}
+
+async function typeLine(page, line) {
+  await page.focus('#keyboard');
+  if (line !== '') await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+}
+
+async function endInput(page) {
+  await page.focus('#keyboard');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyD');
+  await page.keyboard.up('Control');
+}
+
+// Types lines one at a time, each once the program waits for it; the
+// last one, ".", ends the program, as does endOfInput after the lines.
+async function runSession(page, lines, { endOfInput = false } = {}) {
+  await waitForPrompt(page);
+  for (const [i, line] of lines.entries()) {
+    await typeLine(page, line);
+    if (i < lines.length - 1 || endOfInput) await waitForPrompt(page);
+  }
+  if (endOfInput) await endInput(page);
+  await waitForStatus(page, /exit status \d+/);
+}
+
+// The native program's standard error and output, in the order written,
+// run in a scratch directory with dataFile as Natterix.dat, fed input, its
+// clock fixed at the given second.
+function runNative(dataFile, input, clock) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'native-'));
+  fs.copyFileSync(dataFile, path.join(dir, 'Natterix.dat'));
+  const outName = path.join(dir, 'screen');
+  const out = fs.openSync(outName, 'w');
+  const stamp = new Date(clock * 1000).toISOString().slice(0, 19).replace('T', ' ');
+  const run = spawnSync('faketime', ['-f', stamp, path.join(NATIVE, 'velmoran')], {
+    cwd: dir,
+    input,
+    stdio: ['pipe', out, out],
+    env: { PATH: process.env.PATH, TZ: 'UTC' },
+    timeout: 20000,
+  });
+  fs.closeSync(out);
+  assert.equal(run.error, undefined, `faketime or build/velmoran did not run: ${run.error}`);
+  return { status: run.status, bytes: fs.readFileSync(outName) };
+}
+
+// The bytes decoded as the viewer's policy says, all at once with the
+// browser's own decoder: a lead byte not followed by a trail byte is one
+// blank, and the bell makes no character.
+function decodeInBrowser(page, bytes) {
+  return page.evaluate((list) => {
+    const isLead = (b) => (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+    const isTrail = (b) => (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc);
+    const shown = [];
+    for (let i = 0; i < list.length; ++i) {
+      const b = list[i];
+      if (isLead(b)) {
+        if (i + 1 < list.length && isTrail(list[i + 1])) shown.push(b, list[++i]);
+        else shown.push(0x20);
+      } else if (b !== 0x07) {
+        shown.push(b);
+      }
+    }
+    return new TextDecoder('shift_jis').decode(Uint8Array.from(shown));
+  }, [...bytes]);
+}
+
+// ---- Grammar files ----------------------------------------------------
+
+function writeGrammar(name, utf8Text, { shiftJis = false } = {}) {
+  const file = path.join(scratch, name);
+  if (!shiftJis) {
+    fs.writeFileSync(file, utf8Text);
+    return file;
+  }
+  const converted = spawnSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: utf8Text });
+  assert.equal(converted.status, 0, 'iconv could not convert the test grammar');
+  fs.writeFileSync(file, converted.stdout);
+  return file;
+}
+
+// The grammar as iconv converts it, for the native run.
+function asShiftJis(file) {
+  const converted = spawnSync('iconv', ['-f', 'UTF-8', '-t', 'CP932', file]);
+  assert.equal(converted.status, 0);
+  const out = file + '.sjis';
+  fs.writeFileSync(out, converted.stdout);
+  return out;
+}
+
+async function loadGrammar(page, file) {
+  const input = await page.$('#grammar-file');
+  await input.uploadFile(file);
+}
+
+const INDEX_LINE = /^\d\d[★☆] {1,4}\d{1,4} \d\d\/\d\d\/\d\d \d\d:\d\d /;
+const HEADER_LINE = /^\d\d\/\d\d\/\d\d \d\d:\d\d:\d\d /;
+const SEPARATOR = '--------------------------';
+
+// The body lines of the screen: every line that is not a fixed text, an
+// index line, a header or a chat line.
+function bodyLines(output) {
+  return output.split('\n').filter((line) => !(line === '' || line === SEPARATOR ||
+      line.startsWith('Velmoran Version') || line.startsWith('[Ret/') || line.startsWith('-->') ||
+      line.startsWith('#') || HEADER_LINE.test(line) || INDEX_LINE.test(line)));
+}
+
+// Every body line is a phrase of the grammar, and every index line ends
+// with one (its title); returns how many body lines there were.
+function assertPhrasesFrom(output, phrases) {
+  const body = bodyLines(output);
+  for (const line of body) assert.ok(phrases.includes(line), `not a phrase of the grammar: ${line}`);
+  const index = output.split('\n').filter((line) => INDEX_LINE.test(line));
+  assert.ok(index.length > 0, output);
+  for (const line of index)
+    assert.ok(phrases.some((p) => line.endsWith(' ' + p)), `index line without a phrase of the grammar: ${line}`);
+  return body.length;
+}
+
+// ---- The tests ----------------------------------------------------------
+
+test('the prompt, a batch, ten more index lines and the end on "." with status 0', async () => {
+  const page = await openPage();
+  await waitForPrompt(page);
+  let screen = await readScreen(page);
+  assert.match(screen.output, /^Velmoran Version 最初 /);
+  assert.ok(screen.output.includes('[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る'), screen.output);
+  assert.equal(screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length, 1);
+
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`), 'no separator line after Enter');
+  const body = screen.text.slice(screen.text.indexOf(SEPARATOR));
+  assert.match(body, /[\u3041-\u30ff\u4e00-\u9fff]{4}/, 'no Japanese text in the batch');
+  const indexLines = screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length;
+
+  await typeLine(page, 'l');
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.equal(screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length, indexLines + 10, screen.text);
+  assert.deepEqual(screen.echoes, ['\n', 'l\n']);
+
+  // Backspace edits the line, paste sends every line it holds, Ctrl-C does
+  // nothing, and a full-width period (typed as Shift-JIS, by the encoder
+  // inside the waiting program) is no ".".
+  await page.keyboard.type('x');
+  await page.keyboard.press('Backspace');
+  await typeLine(page, 'l');
+  await waitForPrompt(page);
+  await page.evaluate(() => {
+    const clip = new DataTransfer();
+    clip.setData('text/plain', 'L\n');
+    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+  });
+  await waitForPrompt(page);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await typeLine(page, '．');
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.equal(screen.text.split('\n').filter((l) => INDEX_LINE.test(l)).length, indexLines + 30);
+  assert.deepEqual(screen.echoes, ['\n', 'l\n', 'l\n', 'L\n', '．\n']);
+  assert.match(screen.status, /^Running/);
+
+  await typeLine(page, '.');
+  await waitForStatus(page, /exit status/);
+  screen = await readScreen(page);
+  assert.match(screen.status, /ended with exit status 0\./);
+  assert.ok(screen.output.endsWith('--> '), 'the program printed something after "."');
+
+  // Start again: a fresh run of the program.
+  await page.click('#restart');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.match(screen.output, /^Velmoran Version/);
+  assert.deepEqual(screen.echoes, []);
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+test('with the clock fixed, the screen equals the native program\'s output byte for byte', async () => {
+  const lines = ['', 'l', '', 'x', '', '', '.'];
+  const native = runNative(path.join(NATIVE, 'Natterix.dat'), lines.join('\n') + '\n', CLOCK);
+  assert.equal(native.status, 0);
+  const bells = native.bytes.filter((b) => b === 0x07).length;
+  assert.ok(bells > 0, 'the chosen second no longer rings the bell: choose another');
+
+  const page = await openPage({ clock: CLOCK });
+  await waitForPrompt(page);
+  for (const [i, line] of lines.entries()) {
+    await typeLine(page, line);
+    if (i === lines.length - 1) break;
+    await waitForPrompt(page);
+    // The picture for the README: a batch on the screen.
+    if (i === 2) await page.screenshot({ path: path.join(SITE, 'screenshot.png') });
+  }
+  await waitForStatus(page, /exit status/);
+  const screen = await readScreen(page);
+  const expected = await decodeInBrowser(page, native.bytes);
+  assert.equal(screen.output, expected);
+  assert.match(screen.status, new RegExp(`exit status ${native.status}\\.`));
+  assert.deepEqual(screen.echoes, lines.map((l) => l + '\n'));
+  assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell did not flash the screen');
+  assert.ok(!screen.output.includes('\u0007'));
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+test('the end of the input (Ctrl-D at an empty prompt) ends the run as the native program ends it', async () => {
+  const lines = ['', 'l'];
+  const native = runNative(path.join(NATIVE, 'Natterix.dat'), lines.join('\n') + '\n', CLOCK + 1);
+  const page = await openPage({ clock: CLOCK + 1 });
+  await runSession(page, lines, { endOfInput: true });
+  const screen = await readScreen(page);
+  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(native.status, 0);
+  assert.match(screen.status, /exit status 0\./);
+  await page.context.close();
+});
+
+const CAT_GRAMMAR = `Natterix Data Format Version 0
+；挨拶と相手
+＠文
+＝挨拶＋相手
+＝相手
+＠挨拶
+こんにちは、
+おはよう、
+＠相手
+ねこさん
+`;
+const CAT_PHRASES = ['ねこさん', 'こんにちは、ねこさん', 'おはよう、ねこさん'];
+
+// Names keep 8 bytes: "Aねこさんです" and "ｱｲｳ半角とカナ" are cut inside a
+// character there.
+const KANA_GRAMMAR = `Natterix Data Format Version 0
+＠文
+ｱｲｳ半角とカナ
+Aねこさんです
+`;
+const KANA_PHRASES = ['ｱｲｳ半角とカナ', 'Aねこさんです'];
+
+test('a Shift-JIS data file loaded with the button runs, and is kept for the next visit', async () => {
+  const file = writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true });
+  const page = await openPage();
+  await waitForPrompt(page);
+  await loadGrammar(page, file);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+  await waitForPrompt(page);
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  let screen = await readScreen(page);
+  assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, screen.output);
+
+  // The next visit starts on the same grammar.
+  await page.reload();
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.equal(screen.grammar, 'cats.dat');
+  assertPhrasesFrom(screen.text, CAT_PHRASES);
+
+  // Back to the shipped grammar, for this visit and the next.
+  await page.click('#shipped');
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'the shipped grammar', WAIT);
+  await page.reload();
+  await waitForPrompt(page);
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  screen = await readScreen(page);
+  assert.equal(screen.grammar, 'the shipped grammar');
+  assert.ok(bodyLines(screen.text).some((line) => !CAT_PHRASES.includes(line)));
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+test('a UTF-8 source is converted as the grammar tool converts it: the screen equals the native run on iconv\'s output', async () => {
+  const file = writeGrammar('kana.txt', KANA_GRAMMAR);
+  const lines = ['', '', 'l', '.'];
+  const native = runNative(asShiftJis(file), lines.join('\n') + '\n', CLOCK);
+  const page = await openPage({ clock: CLOCK });
+  await waitForPrompt(page);
+  // Dropped on the page, as a person drags a file there.
+  const drop = await page.evaluateHandle((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'kana.txt', { type: 'text/plain' }));
+    return transfer;
+  }, KANA_GRAMMAR);
+  await page.evaluate((transfer) => {
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, drop);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent.startsWith('kana.txt'), WAIT);
+  await runSession(page, lines);
+  const screen = await readScreen(page);
+  assert.equal(screen.grammar, 'kana.txt (UTF-8, converted)');
+  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  // The cut names: the lead byte left over shows as one blank.
+  assert.ok(screen.output.includes(' Aねこさ  ') || screen.output.includes(' ｱｲｳ半角  '), screen.output);
+  assert.ok(assertPhrasesFrom(screen.text, KANA_PHRASES) > 0);
+  await page.context.close();
+});
+
+// A file is a UTF-8 source when it is valid UTF-8 with a byte outside
+// ASCII, or when it reads as UTF-8 to a later line than as Shift-JIS.
+const UNCONVERTIBLE_SOURCES = [
+  {
+    name: 'cafe.txt',
+    bytes: Buffer.from('Natterix Data Format Version 0\n＠文\ncafé au lait\n'),
+    findings: 'cafe.txt:3:4: error: the character U+00E9 "é" has no Shift-JIS (code page 932) form, ' +
+      'so the program cannot show it; write another in its place [unencodable]\n',
+  },
+  {
+    name: 'stray.txt',
+    bytes: Buffer.concat([Buffer.from('Natterix Data Format Version 0\n＠文\nねこ'), Buffer.from([0xff, 0x0a]),
+      Buffer.from('い'), Buffer.from([0x80]), Buffer.from('ぬ\n'), Buffer.from([0xc3, 0x0a])]),
+    findings: 'stray.txt:3:3: error: bytes that are not UTF-8 (and 2 more such places, on 2 more lines); ' +
+      'save the file in UTF-8 [invalid-utf8]\n',
+  },
+];
+
+test('a UTF-8 source that cannot be converted is reported as the grammar tool reports it, and the program does not start', async () => {
+  for (const source of UNCONVERTIBLE_SOURCES) {
+    const file = path.join(scratch, source.name);
+    fs.writeFileSync(file, source.bytes);
+    const page = await openPage();
+    await waitForPrompt(page);
+    await loadGrammar(page, file);
+    await waitForStatus(page, /Not started/);
+    const screen = await readScreen(page);
+    assert.equal(screen.output, source.findings);
+    await page.context.close();
+  }
+});
+
+test('a data file with a wrong first line fails the load as the native program does, with status 1', async () => {
+  const file = writeGrammar('old.dat', 'Natterix Data Format Version 1\n＠文\nねこ\n', { shiftJis: true });
+  const native = runNative(file, '', CLOCK);
+  const page = await openPage();
+  await waitForPrompt(page);
+  await loadGrammar(page, file);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'old.dat', WAIT);
+  await waitForStatus(page, /exit status/);
+  const screen = await readScreen(page);
+  assert.equal(native.status, 1);
+  assert.match(screen.status, /exit status 1\./);
+  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.ok(screen.output.endsWith('\nError : Incorrect Natterix Data file.'));
+  await page.context.close();
+});
