@@ -5,11 +5,10 @@
 
 namespace {
 
-std::vector<int> calleesOf(const ModelRule& rule) {
+std::vector<int> calleesOf(const ExpansionModel& model, int rule) {
   std::vector<int> callees;
-  for (const ModelAlternative& alternative : rule.alternatives)
-    for (const ModelPiece& piece : alternative.pieces)
-      if (piece.rule >= 0) callees.push_back(piece.rule);
+  for (const ModelPiece& piece : model.pieces(rule))
+    if (piece.rule >= 0) callees.push_back(piece.rule);
   std::sort(callees.begin(), callees.end());
   callees.erase(std::unique(callees.begin(), callees.end()), callees.end());
   return callees;
@@ -88,8 +87,13 @@ class ComponentFinder {
 
 }  // namespace
 
+std::vector<std::vector<int>> stronglyConnectedComponents(const std::vector<std::vector<int>>& callees) {
+  ComponentFinder finder(callees);
+  return std::move(finder.components);
+}
+
 RuleGraph::RuleGraph(const ExpansionModel& model) {
-  for (const ModelRule& rule : model.rules()) callees_.push_back(calleesOf(rule));
+  for (int r = 0; r < model.ruleCount(); ++r) callees_.push_back(calleesOf(model, r));
   findLevels(model.start());
   findComponents();
 }
@@ -111,8 +115,7 @@ void RuleGraph::findLevels(int start) {
 }
 
 void RuleGraph::findComponents() {
-  ComponentFinder finder(callees_);
-  components_ = finder.components;
+  components_ = stronglyConnectedComponents(callees_);
   component_.assign(callees_.size(), -1);
   for (std::size_t c = 0; c < components_.size(); ++c) {
     const std::vector<int>& members = components_[c];
