@@ -63,10 +63,6 @@ CallMatrix callMatrix(const ExpansionModel& model, const std::vector<int>& membe
   }
   matrix.singleStart.push_back(matrix.single.size());
   matrix.groupStart.push_back(matrix.groupEnd.size());
-  // Each member's single calls in order keep the walks over them in memory order.
-  for (std::size_t m = 0; m < members.size(); ++m)
-    std::sort(matrix.single.begin() + static_cast<long>(matrix.singleStart[m]),
-              matrix.single.begin() + static_cast<long>(matrix.singleStart[m + 1]));
   return matrix;
 }
 

@@ -49,8 +49,6 @@ class ExpansionModel {
   std::span<const ModelPiece> pieces(int rule) const;
   // The start symbol's rule, or -1.
   int start() const { return start_; }
-  // True when piece leads on: it names a rule that has alternatives.
-  bool live(const ModelPiece& piece) const { return piece.rule >= 0 && alternativeCount(piece.rule) > 0; }
 
   // The alternatives of a rule, for range-for.
   class Alternatives {

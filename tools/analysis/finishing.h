@@ -16,7 +16,6 @@ class Finishing {
   Finishing(const ExpansionModel& model, const RuleGraph& graph);
 
   bool finishes(int rule) const { return finishes_[static_cast<std::size_t>(rule)]; }
-  const std::vector<bool>& flags() const { return finishes_; }
 
   // The causes: sets of rules that never finish whatever the rest of the
   // grammar does, because every alternative of each member names a member

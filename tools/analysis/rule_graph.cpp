@@ -5,12 +5,22 @@
 
 namespace {
 
-std::vector<int> calleesOf(const ExpansionModel& model, int rule) {
-  std::vector<int> callees;
+// Sorted and once each, by marking them among all rules: no sort of a list
+// as long as the rule's pieces, which may be a million.
+std::vector<int> calleesOf(const ExpansionModel& model, int rule, std::vector<bool>& marked) {
+  std::size_t count = 0;
   for (const ModelPiece& piece : model.pieces(rule))
-    if (piece.rule >= 0) callees.push_back(piece.rule);
-  std::sort(callees.begin(), callees.end());
-  callees.erase(std::unique(callees.begin(), callees.end()), callees.end());
+    if (piece.rule >= 0 && !marked[static_cast<std::size_t>(piece.rule)]) {
+      marked[static_cast<std::size_t>(piece.rule)] = true;
+      ++count;
+    }
+  std::vector<int> callees;
+  callees.reserve(count);
+  for (std::size_t r = 0; callees.size() < count; ++r)
+    if (marked[r]) {
+      callees.push_back(static_cast<int>(r));
+      marked[r] = false;
+    }
   return callees;
 }
 
@@ -93,7 +103,8 @@ std::vector<std::vector<int>> stronglyConnectedComponents(const std::vector<std:
 }
 
 RuleGraph::RuleGraph(const ExpansionModel& model) {
-  for (int r = 0; r < model.ruleCount(); ++r) callees_.push_back(calleesOf(model, r));
+  std::vector<bool> marked(static_cast<std::size_t>(model.ruleCount()), false);
+  for (int r = 0; r < model.ruleCount(); ++r) callees_.push_back(calleesOf(model, r, marked));
   findLevels(model.start());
   findComponents();
 }
