@@ -11,26 +11,28 @@ constexpr int MAX_STEPS = 100000;
 
 std::size_t groupBegin(const CallMatrix& matrix, std::size_t group) { return group == 0 ? 0 : matrix.groupEnd[group - 1]; }
 
-// The sum over member m's alternatives of each(calls of the alternative).
-template <typename Single, typename Group>
-double sumOver(const CallMatrix& matrix, std::size_t m, Single single, Group group) {
+// The sum over member m's alternatives of each(first, last) over the
+// members its calls, one alternative at a time.
+template <typename Each>
+double sumOver(const CallMatrix& matrix, std::size_t m, Each each) {
   double sum = 0;
-  for (std::size_t s = matrix.singleStart[m]; s < matrix.singleStart[m + 1]; ++s) sum += single(matrix.single[s]);
+  for (std::size_t s = matrix.singleStart[m]; s < matrix.singleStart[m + 1]; ++s)
+    sum += each(&matrix.single[s], &matrix.single[s] + 1);
+  for (std::size_t p = matrix.pairStart[m]; p < matrix.pairStart[m + 1]; ++p)
+    sum += each(matrix.pair[p].data(), matrix.pair[p].data() + 2);
   for (std::size_t g = matrix.groupStart[m]; g < matrix.groupStart[m + 1]; ++g)
-    sum += group(matrix.calls.data() + groupBegin(matrix, g), matrix.calls.data() + matrix.groupEnd[g]);
+    sum += each(matrix.calls.data() + groupBegin(matrix, g), matrix.calls.data() + matrix.groupEnd[g]);
   return sum;
 }
 
 std::vector<double> step(const CallMatrix& matrix, const std::vector<double>& x) {
   std::vector<double> y(x);
   for (std::size_t m = 0; m < x.size(); ++m) {
-    double sum = sumOver(
-        matrix, m, [&](int callee) { return x[static_cast<std::size_t>(callee)]; },
-        [&](const int* begin, const int* end) {
-          double part = 0;
-          for (const int* c = begin; c < end; ++c) part += x[static_cast<std::size_t>(*c)];
-          return part;
-        });
+    double sum = sumOver(matrix, m, [&](const CallMatrix::Member* begin, const CallMatrix::Member* end) {
+      double part = 0;
+      for (const CallMatrix::Member* c = begin; c < end; ++c) part += x[*c];
+      return part;
+    });
     y[m] += sum / matrix.alternatives[m];
   }
   return y;
@@ -43,34 +45,40 @@ CallMatrix callMatrix(const ExpansionModel& model, const std::vector<int>& membe
   matrix.rules = members;
   std::vector<int> member(static_cast<std::size_t>(model.ruleCount()), -1);
   for (std::size_t m = 0; m < members.size(); ++m) member[static_cast<std::size_t>(members[m])] = static_cast<int>(m);
-  std::vector<int> called;
+  std::vector<CallMatrix::Member> called;
+  auto starts = [&matrix] {
+    matrix.singleStart.push_back(matrix.single.size());
+    matrix.pairStart.push_back(matrix.pair.size());
+    matrix.groupStart.push_back(matrix.groupEnd.size());
+  };
   for (int r : members) {
     matrix.alternatives.push_back(model.alternativeCount(r));
-    matrix.singleStart.push_back(matrix.single.size());
-    matrix.groupStart.push_back(matrix.groupEnd.size());
+    starts();
     for (const ModelAlternative& alternative : model.alternatives(r)) {
       called.clear();
       for (const ModelPiece& piece : alternative.pieces)
         if (piece.rule >= 0 && member[static_cast<std::size_t>(piece.rule)] >= 0)
-          called.push_back(member[static_cast<std::size_t>(piece.rule)]);
+          called.push_back(static_cast<CallMatrix::Member>(member[static_cast<std::size_t>(piece.rule)]));
       if (called.size() == 1) {
         matrix.single.push_back(called[0]);
-      } else if (called.size() > 1) {
+      } else if (called.size() == 2) {
+        matrix.pair.push_back({called[0], called[1]});
+      } else if (called.size() > 2) {
         matrix.calls.insert(matrix.calls.end(), called.begin(), called.end());
         matrix.groupEnd.push_back(matrix.calls.size());
       }
     }
   }
-  matrix.singleStart.push_back(matrix.single.size());
-  matrix.groupStart.push_back(matrix.groupEnd.size());
+  starts();
   return matrix;
 }
 
 std::vector<double> meanCalls(const CallMatrix& matrix) {
   std::vector<double> mean;
   for (std::size_t m = 0; m < matrix.size(); ++m) {
-    double calls = sumOver(
-        matrix, m, [](int) { return 1.0; }, [](const int* begin, const int* end) { return static_cast<double>(end - begin); });
+    double calls = sumOver(matrix, m, [](const CallMatrix::Member* begin, const CallMatrix::Member* end) {
+      return static_cast<double>(end - begin);
+    });
     mean.push_back(matrix.alternatives[m] == 0 ? 0.0 : calls / matrix.alternatives[m]);
   }
   return mean;
@@ -103,13 +111,11 @@ std::vector<double> nestingChance(const CallMatrix& matrix, const std::vector<in
       // The chance that some call of the alternative goes on: 1 - the
       // product of (1 - chance), summed one call at a time as p + h (1 - p),
       // which stays exact for chances far below the rounding of 1.
-      double sum = sumOver(
-          matrix, m, [&](int callee) { return chance[static_cast<std::size_t>(callee)]; },
-          [&](const int* begin, const int* end) {
-            double any = 0;
-            for (const int* c = begin; c < end; ++c) any += chance[static_cast<std::size_t>(*c)] * (1 - any);
-            return any;
-          });
+      double sum = sumOver(matrix, m, [&](const CallMatrix::Member* begin, const CallMatrix::Member* end) {
+        double any = 0;
+        for (const CallMatrix::Member* c = begin; c < end; ++c) any += chance[*c] * (1 - any);
+        return any;
+      });
       next[m] = matrix.alternatives[m] == 0 ? 0.0 : sum / matrix.alternatives[m];
     }
     chance = std::move(next);

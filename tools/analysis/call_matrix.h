@@ -5,22 +5,30 @@
 // or every rule the start symbol reaches.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "expansion_model.h"
 
-// Flat, for the largest grammars: an alternative that calls one member is
-// one entry of `single`; one that calls several is a range of `calls`;
-// one that calls none is only counted.
+// Flat and small, for the largest grammars, whose walks read the whole
+// matrix once a level: an alternative that calls one member is one entry
+// of `single`, one that calls two an entry of `pair`, one that calls more
+// a range of `calls`; one that calls none is only counted.
 struct CallMatrix {
-  std::vector<int> rules;                // rule index of each member
-  std::vector<double> alternatives;      // number of alternatives of each member
-  std::vector<std::size_t> singleStart;  // member m's single calls: singleStart[m] .. [m + 1]
-  std::vector<int> single;               // the member called
-  std::vector<std::size_t> groupStart;   // member m's groups: groupStart[m] .. [m + 1]
-  std::vector<std::size_t> groupEnd;     // group g's calls: groupEnd[g - 1] (or 0) .. groupEnd[g]
-  std::vector<int> calls;                // the members called, one entry a piece
+  using Member = std::uint16_t;   // holds every rule index
+  static_assert(MAX_RULES <= 65536);
+
+  std::vector<int> rules;                 // rule index of each member
+  std::vector<double> alternatives;       // number of alternatives of each member
+  std::vector<std::size_t> singleStart;   // member m's single calls: singleStart[m] .. [m + 1]
+  std::vector<Member> single;
+  std::vector<std::size_t> pairStart;     // member m's pairs: pairStart[m] .. [m + 1]
+  std::vector<std::array<Member, 2>> pair;
+  std::vector<std::size_t> groupStart;    // member m's groups: groupStart[m] .. [m + 1]
+  std::vector<std::size_t> groupEnd;      // group g's calls: groupEnd[g - 1] (or 0) .. groupEnd[g]
+  std::vector<Member> calls;              // the members called, one entry a piece
 
   std::size_t size() const { return rules.size(); }
 };

@@ -87,7 +87,6 @@ std::vector<int> nestingRules(const CheckInput& in) {
 // reporting one is only known to be below it.
 double phraseChance(const CheckInput& in, const std::vector<int>& rules) {
   auto start = std::find(rules.begin(), rules.end(), in.model.start());
-  if (start == rules.end()) return 0;
   std::vector<int> depths(rules.size(), 0);
   auto member = static_cast<std::size_t>(start - rules.begin());
   depths[member] = depthToTheBound(1);
@@ -125,10 +124,15 @@ struct CycleChance {
   double chance;   // of an expansion of it, from its shallowest level, within the cycle
 };
 
-CycleChance cycleChance(const CheckInput& in, const std::vector<int>& component) {
+// Each member's chance, from its shallowest level (the start symbol's is
+// level 1, so its chance is that of a phrase).
+std::vector<double> memberChances(const CheckInput& in, const std::vector<int>& component) {
   std::vector<int> depths;
   for (int r : component) depths.push_back(depthToTheBound(in.graph.level(r)));
-  std::vector<double> chance = nestingChance(callMatrix(in.model, component), depths);
+  return nestingChance(callMatrix(in.model, component), depths);
+}
+
+CycleChance cycleChance(const std::vector<int>& component, const std::vector<double>& chance) {
   // Rounding must not decide between rules of equal chance: the first wins.
   std::size_t worst = 0;
   for (std::size_t m = 1; m < chance.size(); ++m)
@@ -172,16 +176,29 @@ void reportChain(const CheckInput& in, int rule, double phrases, FindingList& ou
 // through several cycles in a row, and the one that nests deepest is named.
 void checkDeepNesting(const CheckInput& in, FindingList& out) {
   std::vector<int> rules = nestingRules(in);
-  double phrases = phraseChance(in, rules);
+  if (std::find(rules.begin(), rules.end(), in.model.start()) == rules.end()) return;
+  const auto& components = in.graph.components();
+  auto startComponent = static_cast<std::size_t>(in.graph.componentOf(in.model.start()));
+  // When every rule walked is of the start symbol's cycle, one walk gives
+  // both the chance of a phrase and the chances within the cycle.
+  std::vector<double> startCycle;
+  double phrases = 0;
+  if (in.graph.cyclic(static_cast<int>(startComponent)) && components[startComponent] == rules) {
+    startCycle = memberChances(in, rules);
+    phrases = startCycle[static_cast<std::size_t>(std::find(rules.begin(), rules.end(), in.model.start()) - rules.begin())];
+  } else {
+    phrases = phraseChance(in, rules);
+  }
   if (phrases < DEEP_NESTING_CHANCE) return;
   int chain = chainPastTheBound(in, rules);
   if (chain >= 0) reportChain(in, chain, phrases, out);
   std::vector<CycleChance> cycles;
-  const auto& components = in.graph.components();
   for (std::size_t c = 0; c < components.size(); ++c) {
     const std::vector<int>& component = components[c];
     if (!in.graph.cyclic(static_cast<int>(c)) || !in.graph.reachable(component[0])) continue;
-    if (!holdsNeverFinishing(in, component)) cycles.push_back(cycleChance(in, component));
+    if (holdsNeverFinishing(in, component)) continue;
+    cycles.push_back(cycleChance(component, c == startComponent && !startCycle.empty() ? startCycle
+                                                                                        : memberChances(in, component)));
   }
   bool named = chain >= 0;
   for (const CycleChance& cycle : cycles)
