@@ -255,7 +255,7 @@ TEST(CheckMessages, PointFromARuleThatWaitsToTheCauseOfNeverFinishing) {
   EXPECT_NE(cause.find(sjis("rules \"甲\" and \"乙\" can never finish")), std::string::npos) << cause;
   std::string pointer = messageOf(file, "needs-never-finishing");
   EXPECT_NE(pointer.find(sjis("rule \"文\" can never finish either")), std::string::npos) << pointer;
-  EXPECT_NE(pointer.find(sjis("because of \"甲\" and \"乙\" (line 4)")), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find(sjis("the cause is the rules \"甲\" and \"乙\" at line 4")), std::string::npos) << pointer;
 }
 
 TEST(CheckMessages, NameTheRuleWhereAChainPassesTheNestingBound) {

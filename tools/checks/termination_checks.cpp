@@ -49,18 +49,21 @@ void checkNeverFinishing(const CheckInput& in, FindingList& out) {
     int first = cause.front();
     std::string what = cause.size() == 1
                            ? "rule " + namesOf(in.model, cause) +
-                                 " can never finish: every alternative names it again, so its phrase only stops"
+                                 " can never finish: every alternative names it again, so its phrase only stops at "
+                                 "the generator's bounds and is cut off there"
                            : "rules " + namesOf(in.model, cause) +
                                  " can never finish: every alternative of each names one of them again, so their "
-                                 "phrases only stop";
-    out.add(in.model.line(first), FindingKind::NeverFinishes, what + " at the generator's bounds and is cut off there");
+                                 "phrases only stop at the generator's bounds and are cut off there";
+    out.add(in.model.line(first), FindingKind::NeverFinishes, what);
   }
   for (int r = 0; r < in.model.ruleCount(); ++r) {
     if (in.finishing.finishes(r) || in.finishing.isCause(r)) continue;
     const std::vector<int>& cause = causes[static_cast<std::size_t>(in.finishing.causeOf(r))];
     out.add(in.model.line(r), FindingKind::NeedsNeverFinishing,
-            "rule " + quoted(in.model.name(r)) + " can never finish either: every alternative needs a rule that never "
-            "finishes, because of " + namesOf(in.model, cause) + " (line " + std::to_string(in.model.line(cause.front())) + ")");
+            "rule " + quoted(in.model.name(r)) +
+                " can never finish either: every alternative needs a rule that never finishes, and the cause is " +
+                (cause.size() == 1 ? "rule " : "the rules ") + namesOf(in.model, cause) + " at line " +
+                std::to_string(in.model.line(cause.front())));
   }
 }
 
