@@ -20,10 +20,12 @@ std::vector<std::string_view> charactersOf(std::string_view text) {
   return characters;
 }
 
-}  // namespace
+std::size_t nearnessBound(std::size_t characters) {
+  return (characters + CHARACTERS_PER_EDIT - 1) / CHARACTERS_PER_EDIT;
+}
 
-std::size_t characterDistance(std::string_view a, std::string_view b) {
-  std::vector<std::string_view> x = charactersOf(a), y = charactersOf(b);
+// Edit distance between two names split into characters.
+std::size_t distanceOf(const std::vector<std::string_view>& x, const std::vector<std::string_view>& y) {
   std::vector<std::size_t> row(y.size() + 1);
   for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= x.size(); ++i) {
@@ -38,32 +40,31 @@ std::size_t characterDistance(std::string_view a, std::string_view b) {
   return row[y.size()];
 }
 
-std::size_t nearnessBound(std::size_t characters) {
-  return (characters + CHARACTERS_PER_EDIT - 1) / CHARACTERS_PER_EDIT;
-}
+}  // namespace
 
-NameSuggestion::NameSuggestion(const ExpansionModel& model) : model_(model) {
-  for (int r = 0; r < model.ruleCount(); ++r) characters_.push_back(characterCount(model.name(r)));
+NameSuggestion::NameSuggestion(const ExpansionModel& model) {
+  for (int r = 0; r < model.ruleCount(); ++r) names_.push_back(charactersOf(model.name(r)));
 }
 
 int NameSuggestion::closest(std::string_view name) {
-  auto [answer, fresh] = answers_.try_emplace(std::string(name), -1);
-  if (!fresh) return answer->second;
-  const std::size_t own = characterCount(name);
-  std::size_t best = nearnessBound(own) + 1;
-  for (int r = 0; r < model_.ruleCount(); ++r) {
-    std::size_t shorter = std::min(own, characters_[static_cast<std::size_t>(r)]);
+  if (auto known = answers_.find(std::string(name)); known != answers_.end()) return known->second;
+  if (answers_.size() == MAX_SEARCHES) return -1;
+  int& answer = answers_[std::string(name)] = -1;
+  const std::vector<std::string_view> own = charactersOf(name);
+  std::size_t best = nearnessBound(own.size()) + 1;
+  for (std::size_t r = 0; r < names_.size(); ++r) {
+    const std::vector<std::string_view>& other = names_[r];
+    std::size_t shorter = std::min(own.size(), other.size());
     if (shorter == 0) continue;
-    std::size_t bound = std::min(nearnessBound(own), shorter - 1);
-    std::size_t other = characters_[static_cast<std::size_t>(r)];
+    std::size_t bound = std::min(nearnessBound(own.size()), shorter - 1);
     // The distance is at least the difference in length.
-    std::size_t apart = own > other ? own - other : other - own;
+    std::size_t apart = own.size() > other.size() ? own.size() - other.size() : other.size() - own.size();
     if (apart > bound || apart >= best) continue;
-    std::size_t distance = characterDistance(name, model_.name(r));
+    std::size_t distance = distanceOf(own, other);
     if (distance <= bound && distance < best) {
       best = distance;
-      answer->second = r;
+      answer = static_cast<int>(r);
     }
   }
-  return answer->second;
+  return answer;
 }

@@ -9,19 +9,18 @@
 
 #include "expansion_model.h"
 
-// Edit distance counted in Shift-JIS characters: a double-byte character
-// added, dropped or changed is one edit, as an ASCII letter is.
-std::size_t characterDistance(std::string_view a, std::string_view b);
-
-// The most edits a suggestion may be away: one for names of up to four
-// characters, two up to eight, and so on; and always fewer than the
-// shorter of the two names has, so that one-character names, which are
-// all one edit apart, suggest nothing.
-std::size_t nearnessBound(std::size_t characters);
-
+// Names are compared by edit distance counted in Shift-JIS characters: a
+// double-byte character added, dropped or changed is one edit, as an ASCII
+// letter is. A suggestion is at most one edit away for names of up to four
+// characters, two up to eight, and so on, and always fewer than the shorter
+// of the two names has, so that one-character names, which are all one
+// edit apart, suggest nothing.
 class NameSuggestion {
  public:
-  // Keeps a reference to the model.
+  // Searches for at most this many different names, so that a file of
+  // countless unknown names stays in proportion; later ones get none.
+  static constexpr std::size_t MAX_SEARCHES = 2000;
+
   explicit NameSuggestion(const ExpansionModel& model);
   // The closest rule to name within the bound (the first in file order of
   // equally close ones), or -1. Answers are kept, so a name misspelt many
@@ -29,7 +28,6 @@ class NameSuggestion {
   int closest(std::string_view name);
 
  private:
-  const ExpansionModel& model_;
-  std::vector<std::size_t> characters_;   // of each rule's name
+  std::vector<std::vector<std::string_view>> names_;   // each rule's name, a character an entry
   std::unordered_map<std::string, int> answers_;
 };

@@ -42,8 +42,8 @@ void checkFirstLine(const LoadedGrammar& loaded, FindingList& out);
 void checkLines(const CheckInput& in, FindingList& out);
 // Rule headers: names cut to NAME_LEN bytes, merged or reopened rules, the limits.
 void checkRuleHeaders(const CheckInput& in, FindingList& out);
-// Pieces of expansions: undefined, too long, empty, cut inside a character,
-// joined with a look-alike.
+// Pieces of expansions: undefined (with the closest rule name when one is
+// near), too long, empty, cut inside a character, joined with a look-alike.
 void checkPieces(const CheckInput& in, FindingList& out);
 // The start symbol, unreachable rules, reachable rules without alternatives.
 void checkReach(const CheckInput& in, FindingList& out);

@@ -5,6 +5,7 @@
 #include "display_text.h"
 #include "grammar_limits.h"
 #include "markers.h"
+#include "name_suggestion.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ std::vector<KindInfo> makeKinds() {
      "matched byte for byte: blanks around a name are part of it. When a rule's "
      "name is near (a few characters added, dropped or changed: one for names of "
      "up to four characters, two up to eight, and so on, but never as many as the "
-     "shorter name has), the closest one is suggested."},
+     "shorter name has), the closest one is suggested (for the first " +
+         std::to_string(NameSuggestion::MAX_SEARCHES) + " different names)."},
     {FindingKind::LongName, Severity::Warning, "long-name",
      "A piece of an expansion is longer than " + NAME_BYTES + " bytes. Rule names are cut to " + NAME_BYTES +
          " bytes, so such a piece never names a rule."},
