@@ -81,6 +81,12 @@ bench: all
 	bench/compare.sh $(BUILD) >$(BUILD)/bench/compare.txt
 	@cat $(BUILD)/bench/compare.txt
 
+# natterix check against the program's own load on two 151 MB grammars:
+# time and peak memory, and their ratios (takes a few minutes).
+.PHONY: bench-check
+bench-check: all
+	bench/check_scale.sh $(BUILD)
+
 # Hostile checks, each in a build directory of its own beside build/.
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz

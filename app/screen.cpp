@@ -10,10 +10,12 @@ namespace {
 // ★ and ☆
 constexpr const char* INDEX_MARKS[2] = {"\x81\x9A", "\x81\x99"};
 
-constexpr char INDEX_LINE_FORMAT[] = "%02d%2s %4d %02d/%02d/%02d %02d:%02d %8.8s %3d %1.40s\n";
-constexpr char HEADER_TITLED_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %8.8s %.40s\n";
-constexpr char HEADER_PLAIN_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %8.8s  \n";
-constexpr char CHAT_LINE_FORMAT[] = "\n#%02d %.8s>%s\a\n";
+// The field widths come as arguments (NAME_FIELD_BYTES, TITLE_FIELD_BYTES):
+// "%*.*s" with 8, 8 prints as "%8.8s" does, "%1.*s" with 40 as "%1.40s".
+constexpr char INDEX_LINE_FORMAT[] = "%02d%2s %4d %02d/%02d/%02d %02d:%02d %*.*s %3d %1.*s\n";
+constexpr char HEADER_TITLED_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %*.*s %.*s\n";
+constexpr char HEADER_PLAIN_FORMAT[] = "%02d/%02d/%02d %02d:%02d:%02d %*.*s  \n";
+constexpr char CHAT_LINE_FORMAT[] = "\n#%02d %.*s>%s\a\n";
 // What the C library of the original platform printed for a null string.
 constexpr char NO_PHRASE_LINE[] = "(null)\n";
 
@@ -34,8 +36,8 @@ void showIndexLine(std::FILE* out) {
   int size = randomBelow(10000);
   int mark = randomBelow(2);
   int number = randomBelow(100);
-  std::fprintf(out, INDEX_LINE_FORMAT, number, INDEX_MARKS[mark], size, year, month, day, hour, minute, name,
-               replies, title);
+  std::fprintf(out, INDEX_LINE_FORMAT, number, INDEX_MARKS[mark], size, year, month, day, hour, minute,
+               NAME_FIELD_BYTES, NAME_FIELD_BYTES, name, replies, TITLE_FIELD_BYTES, title);
 }
 
 void showMessageHeader(std::FILE* out, const char* name, const char* title, bool titled) {
@@ -46,9 +48,11 @@ void showMessageHeader(std::FILE* out, const char* name, const char* title, bool
   int month = randomBelow(100);
   int year = randomBelow(100);
   if (titled)
-    std::fprintf(out, HEADER_TITLED_FORMAT, year, month, day, hour, minute, second, name, title);
+    std::fprintf(out, HEADER_TITLED_FORMAT, year, month, day, hour, minute, second, NAME_FIELD_BYTES,
+                 NAME_FIELD_BYTES, name, TITLE_FIELD_BYTES, title);
   else
-    std::fprintf(out, HEADER_PLAIN_FORMAT, year, month, day, hour, minute, second, name);
+    std::fprintf(out, HEADER_PLAIN_FORMAT, year, month, day, hour, minute, second, NAME_FIELD_BYTES,
+                 NAME_FIELD_BYTES, name);
 }
 
 void showBodySlot(std::FILE* out, char* phrase) {
@@ -73,5 +77,5 @@ void showChatLine(std::FILE* out) {
   theGrammar->compose(name);
   theGrammar->compose(text);
   int number = randomBelow(100);
-  std::fprintf(out, CHAT_LINE_FORMAT, number, name, text);
+  std::fprintf(out, CHAT_LINE_FORMAT, number, NAME_FIELD_BYTES, name, text);
 }

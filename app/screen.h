@@ -16,6 +16,12 @@ inline constexpr char INPUT_PROMPT[] = "--> ";
 inline constexpr char SEPARATOR_LINE[] = "--------------------------\n";
 inline constexpr char EMPTY_LINE[] = "\n";
 
+// Bytes of a phrase that the fields show: a sender name is cut to its
+// first NAME_FIELD_BYTES (and right-aligned in them), a title to its first
+// TITLE_FIELD_BYTES.
+inline constexpr int NAME_FIELD_BYTES = 8;
+inline constexpr int TITLE_FIELD_BYTES = 40;
+
 // One message-index line.
 void showIndexLine(std::FILE* out);
 // A message header: the titled form shows title, the plain form does not

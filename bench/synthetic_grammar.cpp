@@ -70,6 +70,28 @@ std::string syntheticGrammar(int rules, int alternatives) {
   return grammarFile(lines);
 }
 
+std::string shortGrammar(int rules, int alternatives, bool named) {
+  constexpr int SHORT_CHARACTERS = 4;   // 8 bytes and the line end: 151 MB for 4096 x 4096
+  Dice dice;
+  std::string out = HEADER;
+  for (int rule = 0; rule < rules; ++rule) {
+    out += RULE + ruleName(rule) + '\n';
+    bool names = rule + 1 < rules && (rule == 0 || named);
+    for (int alt = 0; alt < alternatives; ++alt) {
+      if (names) {
+        out += EXPANSION + ruleName(rule + 1 + static_cast<int>(dice.roll(static_cast<unsigned>(rules - rule - 1))));
+      } else {
+        for (int i = 0; i < SHORT_CHARACTERS; ++i) {
+          out += '\x82';
+          out += static_cast<char>(HIRAGANA_FIRST + dice.roll(HIRAGANA_COUNT));
+        }
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 std::string deepGrammar() {
   return grammarFile({RULE + ruleName(0), EXPANSION + ruleName(1) + JOIN + ruleName(0), RULE + ruleName(1), RA});
 }

@@ -10,6 +10,12 @@
 // every phrase finishes. 4096 rules of 64 alternatives make about 10 MB.
 std::string syntheticGrammar(int rules, int alternatives);
 
+// The largest grammars in the other form: `rules` rules of `alternatives`
+// short alternatives each. Rule 0 is the start symbol and names later
+// rules; the others hold plain lines of 8 bytes (4096 x 4096 make about
+// 151 MB) or, with `named`, each names a later rule (the last is plain).
+std::string shortGrammar(int rules, int alternatives, bool named);
+
 // A grammar that nests to the depth bound on every phrase: the start symbol
 // names one plain rule and then itself again.
 std::string deepGrammar();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,44 +103,98 @@ std::vector<std::string> doublings(int n) {
   return lines;
 }
 
+// 文 at level 1, then R1 .. R(n-1), each naming the next, then plain text:
+// the text is called at level n + 1.
+std::vector<std::string> chain(int n) {
+  std::vector<std::string> lines{"＠文", "＝R1"};
+  for (int i = 1; i < n; ++i) {
+    lines.push_back("＠R" + std::to_string(i));
+    lines.push_back("＝R" + std::to_string(i + 1));
+  }
+  lines.push_back("＠R" + std::to_string(n));
+  lines.push_back("abc");
+  return lines;
+}
+
+// 文 names 100 rules E and then T, whose one byte is the only text; each E
+// names 100 pieces without a rule. T would be call 1 + 100 * 101 + 1, far
+// past the bound on expansions, which leaves it out.
+std::vector<std::string> expansionsPastTheBound() {
+  std::string start = "＝", busy = "＝";
+  for (int i = 0; i < 100; ++i) start += "E＋";
+  for (int i = 0; i < 99; ++i) busy += "N＋";
+  return {"＠文", start + "T", "＠E", busy + "N", "＠T", "x"};
+}
+
 struct LengthCase {
   const char* name;
   std::vector<std::string> lines;
-  LongestPhrase::Kind kind;
-  std::int64_t bytes;
+  std::size_t bytes;
+  bool cut = false;
+  bool expansionsMayCut = false;
 };
 
 void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
 
 class Longest : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(Longest, IsTheLongestPhraseTheRulesAllow) {
+TEST_P(Longest, IsTheLongestPhraseTheGeneratorMakes) {
   Analysed a = analyse(GetParam().lines);
-  LongestPhrase longest = longestPhrase(*a.model, *a.graph);
-  EXPECT_EQ(longest.kind, GetParam().kind);
-  if (GetParam().kind != LongestPhrase::Unbounded) {
-    EXPECT_EQ(longest.bytes, GetParam().bytes);
-  }
+  LongestPhrase longest = longestPhrase(*a.model);
+  EXPECT_EQ(longest.bytes, GetParam().bytes);
+  EXPECT_EQ(longest.cut, GetParam().cut);
+  EXPECT_EQ(longest.expansionsMayCut, GetParam().expansionsMayCut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grammars, Longest,
-    testing::Values(LengthCase{"Plain", {"＠文", "abc", "ab"}, LongestPhrase::Exact, 3},
-                    LengthCase{"Joined", {"＠文", "＝あ＋い＋ない", "＠あ", "12", "1", "＠い", "123"}, LongestPhrase::Exact, 5},
-                    LengthCase{"NoStartRule", {"＠題", "abc"}, LongestPhrase::Exact, 0},
+    testing::Values(LengthCase{"Plain", {"＠文", "abc", "ab"}, 3},
+                    LengthCase{"Joined", {"＠文", "＝あ＋い＋ない", "＠あ", "12", "1", "＠い", "123"}, 5},
+                    LengthCase{"NoStartRule", {"＠題", "abc"}, 0},
                     // Going round the cycle adds nothing, so it gains no length.
-                    LengthCase{"CycleThatAddsNothing", {"＠文", "abc", "＝文"}, LongestPhrase::Exact, 3},
-                    LengthCase{"CycleThroughEmptyRule", {"＠文", "abc", "＝文＋空", "＠空"}, LongestPhrase::Exact, 3},
-                    LengthCase{"CycleThatAddsText", {"＠文", "abc", "＝文＋あ", "＠あ", "x"}, LongestPhrase::Unbounded, 0},
-                    LengthCase{"CycleOfTwoThatAddsText", {"＠文", "abc", "＝乙", "＠乙", "＝あ＋文", "＠あ", "x"}, LongestPhrase::Unbounded, 0},
-                    // Only phrases that finish count: the alternative through the
-                    // endless rule makes none.
-                    LengthCase{"EndlessRuleMakesNoPhrase", {"＠文", "ab", "＝輪＋輪", "＠輪", "＝輪＋あ", "＠あ", "xyz"},
-                               LongestPhrase::Exact, 2},
-                    LengthCase{"StartThatNeverFinishes", {"＠文", "＝文"}, LongestPhrase::Unbounded, 0},
-                    LengthCase{"LongerThanTheBuffer", {"＠文", "＝あ＋あ", "＠あ", std::string(300, 'x')}, LongestPhrase::Exact, 600},
-                    // 2 to the power 41 bytes, though bounded: counted as more than the cap.
-                    LengthCase{"LongerThanTheCap", doublings(41), LongestPhrase::AtLeast, PHRASE_LENGTH_CAP}),
+                    LengthCase{"CycleThatAddsNothing", {"＠文", "abc", "＝文"}, 3},
+                    LengthCase{"CycleThroughEmptyRule", {"＠文", "abc", "＝文＋空", "＠空"}, 3},
+                    // 文 at levels 1 to 255 each add an x at the level below; 文 at
+                    // level 256 gives abc.
+                    LengthCase{"CycleThatAddsTextStopsAtTheNestingBound", {"＠文", "abc", "＝文＋あ", "＠あ", "x"}, 258},
+                    // 乙 at the 127 even levels 2 to 254 each add an x; 文 at 255 gives abc.
+                    LengthCase{"CycleOfTwoThatAddsText", {"＠文", "abc", "＝乙", "＠乙", "＝あ＋文", "＠あ", "x"}, 130},
+                    // An endless rule still makes text until the bounds stop it:
+                    // 254 times xyz from one 輪, cut at the buffer.
+                    LengthCase{"EndlessRuleIsCutAtTheBounds", {"＠文", "ab", "＝輪＋輪", "＠輪", "＝輪＋あ", "＠あ", "xyz"},
+                               511, true},
+                    LengthCase{"StartThatNeverFinishes", {"＠文", "＝文"}, 0},
+                    LengthCase{"LongerThanTheBuffer", {"＠文", "＝あ＋あ", "＠あ", std::string(300, 'x')}, 511, true},
+                    // 2 to the power 41 bytes; the first 511 come within 1100 calls.
+                    LengthCase{"DoublingsFarPastTheBuffer", doublings(41), 511, true},
+                    LengthCase{"ChainWithinTheNestingBound", chain(255), 3},
+                    // The text would be called at level 301: every phrase is empty.
+                    LengthCase{"ChainPastTheNestingBound", chain(300), 0},
+                    LengthCase{"ExpansionsPastTheirBound", expansionsPastTheBound(), 1, false, true}),
     [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+
+TEST(Longest, AgreesWithTheGeneratorAtTheBounds) {
+  // Every phrase of these grammars is its longest one.
+  for (const std::vector<std::string>& lines : {chain(255), chain(300), expansionsPastTheBound(), doublings(41)}) {
+    Analysed a = analyse(lines);
+    char phrase[LINE_SIZE];
+    a.loaded->grammar().compose(phrase);
+    LongestPhrase longest = longestPhrase(*a.model);
+    if (longest.expansionsMayCut)
+      EXPECT_LE(std::strlen(phrase), longest.bytes);
+    else
+      EXPECT_EQ(std::strlen(phrase), longest.bytes);
+  }
+}
+
+TEST(NestingChance, StopsOnceEveryChanceIsBelowTheFloor) {
+  // Three in four alternatives go one level deeper: 0.75 to the power 255
+  // is far below the floor, reached after about 48 levels.
+  Analysed a = analyse({"＠文", "x", "＝文", "＝文", "＝文"});
+  double chance = nestingChance(startCycle(a), {255}, 1e-6)[0];
+  EXPECT_LT(chance, 1e-6);
+  EXPECT_GT(chance, std::pow(0.75, 60));
+  EXPECT_NEAR(nestingChance(startCycle(a), {40}, 1e-6)[0] / std::pow(0.75, 40), 1.0, 1e-9);
+}
 
 }  // namespace

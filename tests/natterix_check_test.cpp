@@ -55,6 +55,13 @@ std::string ringOf(int n) {
   return out;
 }
 
+// 文, then R1 .. R(n-1), each naming the next, and Rn plain text.
+std::string chainOf(int n) {
+  std::string out = HEADER + sjis("＠文\n＝R1\n");
+  for (int i = 1; i < n; ++i) out += sjis("＠R" + std::to_string(i) + "\n＝R" + std::to_string(i + 1) + "\n");
+  return out + sjis("＠R" + std::to_string(n) + "\nabc\n");
+}
+
 struct Case {
   const char* name;
   std::string content;
@@ -110,8 +117,16 @@ std::vector<Case> cases() {
 
       // ---- Expansion without end. ----
       {"RuleThatNeverFinishes", g({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}), {{5, "never-finishes"}}},
+      // Reported once at the cycle; 文 only waits on it and points there.
       {"CycleOfTwoThatNeverFinishes", g({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
-       {{2, "never-finishes"}, {4, "never-finishes"}, {6, "never-finishes"}}},
+       {{2, "needs-never-finishing"}, {4, "never-finishes"}}},
+      // 甲 has a cycle of its own, but also a way out through 乙, which is
+      // the cause; 文 finishes through あ.
+      {"CycleWithAWayOutWaitsOnTheCause", g({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
+       {{5, "needs-never-finishing"}, {8, "never-finishes"}}},
+      // Two causes, each a rule naming itself; 文 needs both.
+      {"TwoCauses", g({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
+       {{2, "needs-never-finishing"}, {4, "never-finishes"}, {6, "never-finishes"}}},
       // Nine in ten choices go one level deeper: 0.99 to the power 256 is
       // about 8 in 100, far from rare, though the expected size is bounded.
       {"CycleThatNestsPastTheBound", g({"＠文", "あ"}) + repeated("＝文", 99), {{2, "deep-nesting"}}},
@@ -125,11 +140,15 @@ std::vector<Case> cases() {
       // The farther rules of a ring are first called far below the bound,
       // but hardly ever: nothing to report.
       {"LongRingRarelyWalkedFar", g({"＠文", "＝r0"}) + ringOf(300), {}},
-      {"UnboundedExpectedExpansion", g({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}, {2, "unbounded"}}},
+      // An unbounded expected size is told in the deep-nesting finding.
+      {"UnboundedExpectedExpansion", g({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}}},
       // Growth factor sqrt(1.5 * 1): unbounded, though neither rule alone
-      // calls itself; the rule with the most calls is named.
-      {"UnboundedThroughTwoRules", g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}),
-       {{4, "deep-nesting"}, {4, "unbounded"}}},
+      // calls itself.
+      {"UnboundedThroughTwoRules", g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), {{4, "deep-nesting"}}},
+      // No cycle: 文 at level 1, R1 to R299 below it. R256, whose header is
+      // line 2 + 2 * 256, is called at level 257, where nothing is made.
+      {"ChainPastTheNestingBound", chainOf(300), {{514, "deep-nesting"}}},
+      {"ChainThatJustFits", chainOf(255), {}},
       {"BoundedThroughTwoRules", g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲", "y"}), {}},
 
       // ---- Lines as the loader cuts them. ----
@@ -193,7 +212,7 @@ TEST(CheckMessages, SayWhatIsWrongWithTheHeader) {
 TEST(CheckMessages, NameTheRuleAndThePlace) {
   EXPECT_NE(messageOf(g({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined").find(sjis("rule \"相手\" differs only in blanks")),
             std::string::npos);
-  std::string unbounded = messageOf(g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "unbounded");
+  std::string unbounded = messageOf(g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
   EXPECT_NE(unbounded.find(sjis("rule \"甲\" makes on average 1.500 calls")), std::string::npos) << unbounded;
   EXPECT_NE(unbounded.find("growth factor is 1.225"), std::string::npos) << unbounded;
   std::string split = messageOf(g({"＠文", "x"}) + sjis("＝ａ") + "{\n", "split-join");
@@ -201,6 +220,49 @@ TEST(CheckMessages, NameTheRuleAndThePlace) {
   EXPECT_NE(messageOf(HEADER + sjis("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"), std::string::npos);
   EXPECT_NE(messageOf(g({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"), std::string::npos);
   EXPECT_NE(messageOf(g({"＠文", "★と☆"}), "ambiguous-width").find("U+2605"), std::string::npos);
+}
+
+struct SuggestionCase {
+  const char* piece;
+  std::string suggested;   // empty: no suggestion
+};
+
+TEST(CheckMessages, SuggestTheClosestRuleNameWhenOneIsNear) {
+  const std::string rules[] = {"相手", "挨拶の言葉", "greeting", "猫"};
+  // Distances in characters: 相子 is one off 相手 (though two bytes differ
+  // in neither); 挨拶の言 drops one of five; greting drops one of eight; two
+  // edits in a two-character name, and any one-character name, are too far.
+  const SuggestionCase cases[] = {
+      {"相子", "相手"}, {"挨拶の言", "挨拶の言葉"}, {"挨拶言葉", "挨拶の言葉"}, {"greting", "greeting"},
+      {"gretinq", "greeting"}, {"ない", ""}, {"犬", ""}, {"grxtixg", ""},
+  };
+  for (const SuggestionCase& c : cases) {
+    std::string file = g({"＠文", std::string("＝") + c.piece + "＋相手＋挨拶の言葉＋greeting＋猫"});
+    for (const std::string& rule : rules) file += sjis("＠" + rule + "\nx\n");
+    std::string message = messageOf(file, "undefined");
+    std::size_t hint = message.find("did you mean");
+    if (c.suggested.empty()) {
+      EXPECT_EQ(hint, std::string::npos) << c.piece << ": " << message;
+    } else {
+      EXPECT_NE(message.find(sjis("did you mean rule \"" + c.suggested + "\" of line ")), std::string::npos)
+          << c.piece << ": " << message;
+    }
+  }
+}
+
+TEST(CheckMessages, PointFromARuleThatWaitsToTheCauseOfNeverFinishing) {
+  std::string file = g({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"});
+  std::string cause = messageOf(file, "never-finishes");
+  EXPECT_NE(cause.find(sjis("rules \"甲\" and \"乙\" can never finish")), std::string::npos) << cause;
+  std::string pointer = messageOf(file, "needs-never-finishing");
+  EXPECT_NE(pointer.find(sjis("rule \"文\" can never finish either")), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find(sjis("the cause is the rules \"甲\" and \"乙\" at line 4")), std::string::npos) << pointer;
+}
+
+TEST(CheckMessages, NameTheRuleWhereAChainPassesTheNestingBound) {
+  std::string message = messageOf(chainOf(300), "deep-nesting");
+  EXPECT_NE(message.find("rule \"R256\" is called 257 levels deep"), std::string::npos) << message;
+  EXPECT_NE(message.find("about 100% of all phrases"), std::string::npos) << message;
 }
 
 TEST(CheckMessages, QuoteBytesThatAreNotTextAsEscapes) {

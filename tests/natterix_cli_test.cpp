@@ -164,33 +164,107 @@ TEST(NatterixSample, AGrammarThatFailsToLoadExitsWith1) {
   EXPECT_NE(r.err.find("broken.dat:1: error: header line"), std::string::npos) << r.err;
 }
 
+// "N of WHOLE (P%)", the form of every count of `stats`.
+std::string shareOf(long part, long whole) {
+  char share[96];
+  std::snprintf(share, sizeof share, "%ld of %ld (%.3g%%)", part, whole, 100.0 * part / whole);
+  return share;
+}
+
 TEST(NatterixStats, CountsTheGrammarAndItsSample) {
   ScratchDir dir;
   // 文 picks a 4-byte name (half the time) or a 44-byte title-sized line.
   dir.write("g.dat", sjisGrammar({"＠文", "abcd", std::string(44, 't')}));
   RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "1000", "--seed", "5"});
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
   std::string phrases = libraryPhrases(sjisGrammar({"＠文", "abcd", std::string(44, 't')}), 5, 1000);
   long longOnes = 0;
   for (std::size_t at = 0; (at = phrases.find(std::string(44, 't'), at)) != std::string::npos; at += 44) ++longOnes;
-  char share[64];
-  std::snprintf(share, sizeof share, "%.1f%%", longOnes / 10.0);
   char mean[64];
   std::snprintf(mean, sizeof mean, "%.1f", (4.0 * (1000 - longOnes) + 44.0 * longOnes) / 1000);
   EXPECT_EQ(r.out, std::string("rules: 1\n") + "alternatives: 2\n" + "longest possible phrase: 44 bytes\n" +
-                       "sample: 1000 phrases, seed 5\n" + "mean length: " + mean + " bytes\n" +
-                       "longest in the sample: 44 bytes\n" + "distinct: 0.2%\n" +
-                       "longer than 8 bytes (name field): " + share + "\n" +
-                       "longer than 40 bytes (title field): " + share + "\n" + "cut at 511 bytes: 0.0%\n");
+                       "sample: 1000 phrases\n" + "mean length: " + mean + " bytes\n" +
+                       "longest in the sample: 44 bytes\n" + "distinct: 2 of 1000 (0.2%)\n" +
+                       "longer than 8 bytes (name field): " + shareOf(longOnes, 1000) + "\n" +
+                       "  cut inside a character: 0 of 1000 (0%)\n" +
+                       "longer than 40 bytes (title field): " + shareOf(longOnes, 1000) + "\n" +
+                       "  cut inside a character: 0 of 1000 (0%)\n" + "cut at 511 bytes: 0 of 1000 (0%)\n");
 }
 
-TEST(NatterixStats, ReportsAnUnboundedGrammarAndItsCutPhrases) {
+TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
+  // Each phrase with what the 8-byte name field and the 40-byte title
+  // field make of it, worked out by hand: over the field, and cut right
+  // after the lead byte of a double-byte character.
+  struct Phrase {
+    std::string utf8;
+    bool overName, splitName, overTitle, splitTitle;
+  };
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += "あ";
+  const Phrase kinds[] = {
+      {"ab", false, false, false, false},
+      {"あいうえお", true, false, false, false},        // 10 bytes: 8 is the end of う
+      {"aあいうえ", true, true, false, false},          // byte 8 begins え
+      {"a" + twenty, true, true, true, true},           // 41 bytes: 8 and 40 each begin an あ
+      {"bb" + twenty, true, false, true, false},        // 42 bytes: both cuts end an あ
+  };
+  std::string file = sjis("＠文\n");
+  for (const Phrase& k : kinds) file += sjis(k.utf8) + "\n";
+  file = "Natterix Data Format Version 0\n" + file;
+  ScratchDir dir;
+  dir.write("g.dat", file);
+  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "2000", "--seed", "11"});
+  std::istringstream phrases(libraryPhrases(file, 11, 2000));
+  long overName = 0, splitName = 0, overTitle = 0, splitTitle = 0;
+  for (std::string phrase; std::getline(phrases, phrase);)
+    for (const Phrase& k : kinds)
+      if (phrase == sjis(k.utf8)) {
+        overName += k.overName, splitName += k.splitName, overTitle += k.overTitle, splitTitle += k.splitTitle;
+      }
+  EXPECT_GT(splitName, 0);
+  EXPECT_NE(r.out.find("distinct: 5 of 2000 (0.25%)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("longer than 8 bytes (name field): " + shareOf(overName, 2000) + "\n" +
+                       "  cut inside a character: " + shareOf(splitName, 2000) + "\n" +
+                       "longer than 40 bytes (title field): " + shareOf(overTitle, 2000) + "\n" +
+                       "  cut inside a character: " + shareOf(splitTitle, 2000) + "\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(NatterixStats, TellsTheSeedOnceOnStandardErrorOnly) {
+  ScratchDir dir;
+  // The README's example: three phrases.
+  dir.write("g.dat", sjisGrammar({"；挨拶と相手", "＠文", "＝挨拶＋相手", "＝相手", "＠挨拶", "こんにちは、", "おはよう、",
+                                  "＠相手", "ねこさん"}));
+  RunResult r = natterix(dir.path(), {"stats", "g.dat"});
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.err.rfind("natterix: seed ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_EQ(r.out.find("seed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sample: 10000 phrases\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("distinct: 3 of 10000 (0.03%)\n"), std::string::npos) << r.out;
+}
+
+TEST(NatterixStats, ReportsAGrammarCutAtTheBufferAndItsCutPhrases) {
   ScratchDir dir;
   dir.write("g.dat", sjisGrammar({"＠文", "xy", "＝文＋文＋文"}));
   RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "500", "--seed", "1"});
-  EXPECT_NE(r.out.find("longest possible phrase: unbounded\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("longest possible phrase: 511 bytes, cut there from longer ones\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("longest in the sample: 511 bytes\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("cut at 511 bytes: 0.0%"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("cut at 511 bytes: 0 of"), std::string::npos) << r.out;
+}
+
+TEST(NatterixStats, TheLongestPhraseHonoursTheNestingBound) {
+  // 文, R1 .. R299, then text at level 301: every phrase is empty.
+  std::string file = "Natterix Data Format Version 0\n" + sjis("＠文\n＝R1\n");
+  for (int i = 1; i < 300; ++i) file += sjis("＠R" + std::to_string(i) + "\n＝R" + std::to_string(i + 1) + "\n");
+  file += sjis("＠R300\nabc\n");
+  ScratchDir dir;
+  dir.write("g.dat", file);
+  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "10", "--seed", "1"});
+  EXPECT_NE(r.out.find("longest possible phrase: 0 bytes\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("longest in the sample: 0 bytes\n"), std::string::npos) << r.out;
 }
 
 // ---- Either encoding in; natterix build. ----

@@ -5,37 +5,59 @@
 #include "expansion_syntax.h"
 #include "markers.h"
 
+std::size_t ModelAlternative::joinAfter(std::size_t i) const { return pieces[i + 1].offset - MARKER_BYTES; }
+
 namespace {
 
-// Cuts an expansion with the generator's own join search.
-void cutPieces(const Natterix& grammar, ModelAlternative& alternative) {
-  const char* text = alternative.text.c_str();
-  const char* piece = text + MARKER_BYTES;
-  for (;;) {
-    const char* join = findJoin(piece);
-    std::size_t length = join != nullptr ? static_cast<std::size_t>(join - piece) : std::strlen(piece);
-    std::string name(piece, length);
-    alternative.pieces.push_back({name, static_cast<std::size_t>(piece - text), grammar.find(name.c_str())});
-    if (join == nullptr) return;
-    alternative.joins.push_back(static_cast<std::size_t>(join - text));
-    piece = join + MARKER_BYTES;
-  }
-}
-
-ModelAlternative modelOf(const Natterix& grammar, const char* text, long line) {
-  ModelAlternative alternative{text, line, isExpansion(text), {}, {}};
-  if (alternative.expansion) cutPieces(grammar, alternative);
-  return alternative;
+// The rule that name names, looked up without a copy on the heap.
+std::int16_t ruleNamed(const Natterix& grammar, const char* name, std::size_t size) {
+  if (size > NAME_LEN) return -1;   // no rule has a longer name
+  char buffer[NAME_LEN + 1];
+  std::memcpy(buffer, name, size);
+  buffer[size] = '\0';
+  return grammar.find(buffer);
 }
 
 }  // namespace
 
-ExpansionModel::ExpansionModel(const LoadedGrammar& loaded) : start_(loaded.grammar().find(START_SYMBOL)) {
-  const Natterix& grammar = loaded.grammar();
-  for (int r = 0; r < grammar.ruleCount; ++r) {
-    const Kou& kou = *grammar.rules[r];
-    ModelRule rule{kou.name, loaded.ruleLine(r), {}};
-    for (int i = 0; i < kou.count; ++i) rule.alternatives.push_back(modelOf(grammar, kou.items[i], loaded.itemLine(r, i)));
-    rules_.push_back(std::move(rule));
+// Cuts an expansion with the generator's own join search.
+void ExpansionModel::cutPieces(const char* text) {
+  const char* piece = text + MARKER_BYTES;
+  for (;;) {
+    const char* join = findJoin(piece);
+    std::size_t size = join != nullptr ? static_cast<std::size_t>(join - piece) : std::strlen(piece);
+    pieces_.push_back({static_cast<std::uint16_t>(piece - text), static_cast<std::uint16_t>(size),
+                       ruleNamed(grammar_, piece, size)});
+    if (join == nullptr) return;
+    piece = join + MARKER_BYTES;
   }
+}
+
+ExpansionModel::ExpansionModel(const LoadedGrammar& loaded)
+    : loaded_(loaded), grammar_(loaded.grammar()), start_(grammar_.find(START_SYMBOL)) {
+  for (int r = 0; r < grammar_.ruleCount; ++r) {
+    const Kou& kou = *grammar_.rules[r];
+    ruleBase_.push_back(pieces_.size());
+    alternativeBase_.push_back(pieceStart_.size());
+    for (int i = 0; i < kou.count; ++i) {
+      pieceStart_.push_back(static_cast<std::uint32_t>(pieces_.size() - ruleBase_.back()));
+      if (isExpansion(kou.items[i])) cutPieces(kou.items[i]);
+    }
+    pieceStart_.push_back(static_cast<std::uint32_t>(pieces_.size() - ruleBase_.back()));
+  }
+  ruleBase_.push_back(pieces_.size());
+  alternativeBase_.push_back(pieceStart_.size());
+}
+
+ModelAlternative ExpansionModel::alternative(int rule, int index) const {
+  auto r = static_cast<std::size_t>(rule);
+  std::size_t at = alternativeBase_[r] + static_cast<std::size_t>(index);
+  std::span<const ModelPiece> all = pieces(rule);
+  std::span<const ModelPiece> own = all.subspan(pieceStart_[at], pieceStart_[at + 1] - pieceStart_[at]);
+  return {grammar_.rules[rule]->items[index], loaded_.itemLine(rule, index), own};
+}
+
+std::span<const ModelPiece> ExpansionModel::pieces(int rule) const {
+  auto r = static_cast<std::size_t>(rule);
+  return std::span<const ModelPiece>(pieces_).subspan(ruleBase_[r], ruleBase_[r + 1] - ruleBase_[r]);
 }

@@ -1,46 +1,86 @@
 // The loaded store seen as the generator walks it: for every alternative,
 // the pieces its expansion is cut into and the rule each piece reaches.
+//
+// Sized for the largest grammars: nothing of the store is copied. A piece
+// is six bytes, an alternative four; texts and names are read from the
+// store, lines from the loaded grammar. The model refers to the
+// LoadedGrammar it was made from, which must outlive it.
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "loaded_grammar.h"
 
 struct ModelPiece {
-  std::string name;     // bytes of the piece: a rule name, matched exactly
-  std::size_t offset;   // where the piece begins in the alternative's text
-  int rule;             // the rule it names, or -1
+  std::uint16_t offset;   // where the piece begins in the alternative's text
+  std::uint16_t size;     // its bytes: a rule name, matched exactly
+  std::int16_t rule;      // the rule it names, or -1
 };
 
+// One alternative, as a view into the store and the model.
 struct ModelAlternative {
-  std::string text;     // the stored alternative
+  const char* text;                     // the stored alternative
   long line;
-  bool expansion;       // begins with the expansion marker
-  std::vector<ModelPiece> pieces;      // empty for plain text
-  std::vector<std::size_t> joins;      // offsets of the join markers found
-};
+  std::span<const ModelPiece> pieces;   // empty for plain text
 
-struct ModelRule {
-  std::string name;
-  long line;            // of the header that created it
-  std::vector<ModelAlternative> alternatives;
+  // True when it begins with the expansion marker: then it has a piece at
+  // least (an empty one when nothing follows the marker).
+  bool expansion() const { return !pieces.empty(); }
+  std::string_view name(const ModelPiece& piece) const { return {text + piece.offset, piece.size}; }
+  // Where the join marker that ends piece i begins (i below the last).
+  std::size_t joinAfter(std::size_t i) const;
 };
 
 class ExpansionModel {
  public:
   explicit ExpansionModel(const LoadedGrammar& loaded);
 
-  const std::vector<ModelRule>& rules() const { return rules_; }
-  int ruleCount() const { return static_cast<int>(rules_.size()); }
-  const ModelRule& rule(int index) const { return rules_[static_cast<std::size_t>(index)]; }
+  int ruleCount() const { return static_cast<int>(ruleBase_.size()) - 1; }
+  const char* name(int rule) const { return grammar_.rules[rule]->name; }
+  // Line of the header that created the rule.
+  long line(int rule) const { return loaded_.ruleLine(rule); }
+  int alternativeCount(int rule) const { return grammar_.rules[rule]->count; }
+  ModelAlternative alternative(int rule, int index) const;
+  // Every piece of every alternative of the rule, in order.
+  std::span<const ModelPiece> pieces(int rule) const;
   // The start symbol's rule, or -1.
   int start() const { return start_; }
-  // True when piece leads on: it names a rule that has alternatives.
-  bool live(const ModelPiece& piece) const { return piece.rule >= 0 && !rule(piece.rule).alternatives.empty(); }
+
+  // The alternatives of a rule, for range-for.
+  class Alternatives {
+   public:
+    struct Iterator {
+      const ExpansionModel* model;
+      int rule, index;
+      ModelAlternative operator*() const { return model->alternative(rule, index); }
+      Iterator& operator++() { return ++index, *this; }
+      bool operator!=(const Iterator& other) const { return index != other.index; }
+    };
+    Iterator begin() const { return {model_, rule_, 0}; }
+    Iterator end() const { return {model_, rule_, model_->alternativeCount(rule_)}; }
+    Alternatives(const ExpansionModel* model, int rule) : model_(model), rule_(rule) {}
+
+   private:
+    const ExpansionModel* model_;
+    int rule_;
+  };
+  Alternatives alternatives(int rule) const { return {this, rule}; }
 
  private:
-  std::vector<ModelRule> rules_;
+  void cutPieces(const char* text);
+
+  const LoadedGrammar& loaded_;
+  const Natterix& grammar_;
   int start_;
+  // pieces_[ruleBase_[r] + pieceStart_[alternativeBase_[r] + i]] is the first
+  // piece of alternative i of rule r; one entry more than rules (and
+  // alternatives) each, so that the next entry ends the range.
+  std::vector<std::size_t> ruleBase_;
+  std::vector<std::size_t> alternativeBase_;
+  std::vector<std::uint32_t> pieceStart_;   // relative to the rule's base
+  std::vector<ModelPiece> pieces_;
 };

@@ -1,6 +1,18 @@
 #include "loaded_grammar.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// The pieces a content is read as, to reserve them at once: a piece a line,
+// and one more for a final line without a line end. Longer lines make more
+// pieces, which the vector then grows for.
+std::size_t piecesFor(const std::string& content) {
+  return static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+}
+
+}  // namespace
 
 LoadedGrammar::LoadedGrammar(std::string content)
     : LoadedGrammar(toShiftJis(std::move(content), SourceEncoding::ShiftJis)) {}
@@ -18,8 +30,15 @@ LoadedGrammar::LoadedGrammar(GrammarText text)
 void LoadedGrammar::seen(void* self, const LoadedPiece& piece) { static_cast<LoadedGrammar*>(self)->record(piece); }
 
 void LoadedGrammar::record(const LoadedPiece& piece) {
-  pieces_.push_back({piece.kind, std::string(piece.text, piece.size), piece.line, piece.endsLine, piece.continued,
-                     piece.holdsNul, piece.rule, piece.stored});
+  if (pieces_.empty()) {
+    // The reader hands out bytes of the content only, so all pieces fit.
+    pieceBytes_.reserve(content_.size());
+    pieces_.reserve(piecesFor(content_));
+  }
+  std::size_t at = pieceBytes_.size();
+  pieceBytes_.append(piece.text, piece.size);
+  pieces_.push_back({std::string_view(pieceBytes_).substr(at, piece.size), piece.line, piece.kind, piece.endsLine,
+                     piece.continued, piece.holdsNul, piece.rule, piece.stored});
   if (piece.kind == PieceKind::RuleHeader && piece.stored) {
     ruleLines_.push_back(piece.line);
     rulePieces_.push_back(pieces_.size() - 1);
@@ -31,6 +50,7 @@ void LoadedGrammar::record(const LoadedPiece& piece) {
 
 std::vector<LineSpan> LoadedGrammar::lines() const {
   std::vector<LineSpan> spans;
+  spans.reserve(pieces_.size());
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     if (pieces_[i].continued && !spans.empty())
       ++spans.back().count;

@@ -4,16 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "natterix.h"
 #include "source_encoding.h"
 #include "text_reader.h"
 
+// Members ordered for size: 32 bytes a piece.
 struct TracedPiece {
-  PieceKind kind;
-  std::string bytes;   // the piece without its line end; NULs kept
+  // The piece without its line end; NULs kept. Held by the LoadedGrammar,
+  // one copy of all pieces, so that a large file costs no string a piece.
+  std::string_view bytes;
   long line;
+  PieceKind kind;
   bool endsLine;
   bool continued;
   bool holdsNul;
@@ -21,7 +25,7 @@ struct TracedPiece {
   bool stored;         // as LoadedPiece::stored
 
   // What the loader read of it: the bytes before the first NUL.
-  std::string text() const { return bytes.substr(0, bytes.find('\0')); }
+  std::string text() const { return std::string(bytes.substr(0, bytes.find('\0'))); }
 };
 
 // The pieces that one line of the file was read as: several when the
@@ -73,6 +77,10 @@ class LoadedGrammar {
 
   std::string content_;
   GrammarText source_;
+  // The bytes of every piece, one after the other. The pieces are the
+  // content less the carriage returns, so reserving its size up front keeps
+  // the pieces' views valid.
+  std::string pieceBytes_;
   std::vector<TracedPiece> pieces_;
   std::vector<long> ruleLines_;
   std::vector<std::size_t> rulePieces_;

@@ -1,67 +1,65 @@
 #include "phrase_length.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr std::int64_t NOT_YET = -1;            // no finished phrase found so far
-constexpr std::int64_t ANY_LENGTH = INT64_MAX;  // a cycle makes phrases of any length
+constexpr int FULL = LINE_SIZE - 1;           // bytes a phrase keeps
+constexpr int LONGER = FULL + 1;              // any length beyond FULL
+constexpr int TOO_MANY = MAX_EXPANSIONS + 1;  // any number of calls beyond the bound
 
-std::int64_t plus(std::int64_t a, std::int64_t b) {
-  if (a == ANY_LENGTH || b == ANY_LENGTH) return ANY_LENGTH;
-  return std::min(a + b, PHRASE_LENGTH_CAP);
-}
+// The longest phrase of a call, and the calls it makes (its own included)
+// until the phrase is whole or holds FULL bytes.
+struct Best {
+  int bytes;
+  int calls;
+  bool operator==(const Best&) const = default;
+  bool betterThan(const Best& other) const {
+    return bytes != other.bytes ? bytes > other.bytes : calls < other.calls;
+  }
+};
 
-std::int64_t alternativeLength(const ModelAlternative& alternative, const std::vector<std::int64_t>& length) {
-  if (!alternative.expansion) return static_cast<std::int64_t>(alternative.text.size());
-  std::int64_t sum = 0;
+// A call that adds nothing: refused, or of a name without a rule or
+// without alternatives.
+constexpr Best NOTHING{0, 1};
+
+Best alternativeBest(const ModelAlternative& alternative, const std::vector<Best>& below) {
+  if (!alternative.expansion()) return {std::min(static_cast<int>(std::strlen(alternative.text)), LONGER), 1};
+  Best sum{0, 1};
   for (const ModelPiece& piece : alternative.pieces) {
-    if (piece.rule < 0) continue;
-    std::int64_t part = length[static_cast<std::size_t>(piece.rule)];
-    if (part == NOT_YET) return NOT_YET;
-    sum = plus(sum, part);
+    Best part = piece.rule >= 0 ? below[static_cast<std::size_t>(piece.rule)] : NOTHING;
+    // Calls made once the phrase is full change nothing of it.
+    if (sum.bytes < FULL) sum.calls = std::min(sum.calls + part.calls, TOO_MANY);
+    sum.bytes = std::min(sum.bytes + part.bytes, LONGER);
   }
   return sum;
 }
 
-std::int64_t ruleLength(const ModelRule& rule, const std::vector<std::int64_t>& length) {
-  if (rule.alternatives.empty()) return 0;
-  std::int64_t longest = NOT_YET;
-  for (const ModelAlternative& alternative : rule.alternatives)
-    longest = std::max(longest, alternativeLength(alternative, length));
-  return longest;
-}
-
-// Within one cycle the longest phrases are found by rounds, each allowing
-// one more level of the cycle. A bounded cycle needs no more levels than
-// it has rules (a longest phrase never needs a rule twice on one path), so
-// a change in the round after that means the lengths grow without end;
-// lengths held at the cap settle without telling which.
-void settle(const ExpansionModel& model, const std::vector<int>& component, std::vector<std::int64_t>& length) {
-  for (std::size_t round = 0; round <= component.size(); ++round) {
-    std::vector<std::int64_t> next;
-    for (int r : component) next.push_back(ruleLength(model.rule(r), length));
-    bool changed = false;
-    for (std::size_t m = 0; m < component.size(); ++m) {
-      std::int64_t& value = length[static_cast<std::size_t>(component[m])];
-      changed = changed || next[m] != value;
-      value = next[m];
-    }
-    if (!changed) return;
-  }
-  for (int r : component)
-    if (length[static_cast<std::size_t>(r)] != NOT_YET) length[static_cast<std::size_t>(r)] = ANY_LENGTH;
-}
-
 }  // namespace
 
-LongestPhrase longestPhrase(const ExpansionModel& model, const RuleGraph& graph) {
-  if (model.start() < 0) return {LongestPhrase::Exact, 0};
-  std::vector<std::int64_t> length(static_cast<std::size_t>(model.ruleCount()), NOT_YET);
-  for (const std::vector<int>& component : graph.components()) settle(model, component, length);
-  std::int64_t start = length[static_cast<std::size_t>(model.start())];
-  if (start == NOT_YET || start == ANY_LENGTH) return {LongestPhrase::Unbounded, 0};
-  if (start >= PHRASE_LENGTH_CAP) return {LongestPhrase::AtLeast, PHRASE_LENGTH_CAP};
-  return {LongestPhrase::Exact, start};
+// Round d finds the best of every rule called with d levels left; the
+// rounds stop early once nothing changes, which then holds for good.
+LongestPhrase longestPhrase(const ExpansionModel& model) {
+  if (model.start() < 0) return {0, false, false};
+  const auto rules = static_cast<std::size_t>(model.ruleCount());
+  std::vector<Best> below(rules, NOTHING), best(rules);
+  for (int levels = 1; levels <= MAX_NESTING; ++levels) {
+    for (std::size_t r = 0; r < rules; ++r) {
+      Best found = NOTHING;
+      bool first = true;
+      for (const ModelAlternative& alternative : model.alternatives(static_cast<int>(r))) {
+        Best candidate = alternativeBest(alternative, below);
+        if (first || candidate.betterThan(found)) found = candidate;
+        first = false;
+      }
+      best[r] = found;
+    }
+    bool settled = best == below;
+    below.swap(best);
+    if (settled) break;
+  }
+  Best start = below[static_cast<std::size_t>(model.start())];
+  return {static_cast<std::size_t>(std::min(start.bytes, FULL)), start.bytes > FULL, start.calls > MAX_EXPANSIONS};
 }

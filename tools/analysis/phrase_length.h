@@ -1,23 +1,19 @@
-// The longest phrase a grammar can make, counted without the generator's
-// bounds (nesting, expansions, the 511-byte buffer).
+// The longest phrase a grammar makes, under the generator's bounds: a
+// call MAX_NESTING + 1 levels deep adds nothing, and a phrase keeps its
+// first LINE_SIZE - 1 bytes; the bound of MAX_EXPANSIONS calls is told
+// apart where it may cut the longest phrase.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 #include "expansion_model.h"
-#include "rule_graph.h"
-
-// Lengths are counted up to this many bytes; beyond it only "at least".
-inline constexpr std::int64_t PHRASE_LENGTH_CAP = std::int64_t{1} << 40;
 
 struct LongestPhrase {
-  enum Kind {
-    Exact,       // bytes is the longest
-    AtLeast,     // longer than PHRASE_LENGTH_CAP, bound or not
-    Unbounded,   // a cycle makes phrases of any length, or the start never finishes
-  } kind;
-  std::int64_t bytes;
+  std::size_t bytes;      // at most LINE_SIZE - 1
+  bool cut;               // the rules make longer phrases, which are cut to bytes
+  // The longest phrase found may take more than MAX_EXPANSIONS calls before
+  // it is whole: bytes is then only an upper bound.
+  bool expansionsMayCut;
 };
 
-LongestPhrase longestPhrase(const ExpansionModel& model, const RuleGraph& graph);
+LongestPhrase longestPhrase(const ExpansionModel& model);

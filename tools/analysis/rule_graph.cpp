@@ -5,13 +5,22 @@
 
 namespace {
 
-std::vector<int> calleesOf(const ModelRule& rule) {
+// Sorted and once each, by marking them among all rules: no sort of a list
+// as long as the rule's pieces, which may be a million.
+std::vector<int> calleesOf(const ExpansionModel& model, int rule, std::vector<bool>& marked) {
+  std::size_t count = 0;
+  for (const ModelPiece& piece : model.pieces(rule))
+    if (piece.rule >= 0 && !marked[static_cast<std::size_t>(piece.rule)]) {
+      marked[static_cast<std::size_t>(piece.rule)] = true;
+      ++count;
+    }
   std::vector<int> callees;
-  for (const ModelAlternative& alternative : rule.alternatives)
-    for (const ModelPiece& piece : alternative.pieces)
-      if (piece.rule >= 0) callees.push_back(piece.rule);
-  std::sort(callees.begin(), callees.end());
-  callees.erase(std::unique(callees.begin(), callees.end()), callees.end());
+  callees.reserve(count);
+  for (std::size_t r = 0; callees.size() < count; ++r)
+    if (marked[r]) {
+      callees.push_back(static_cast<int>(r));
+      marked[r] = false;
+    }
   return callees;
 }
 
@@ -88,8 +97,14 @@ class ComponentFinder {
 
 }  // namespace
 
+std::vector<std::vector<int>> stronglyConnectedComponents(const std::vector<std::vector<int>>& callees) {
+  ComponentFinder finder(callees);
+  return std::move(finder.components);
+}
+
 RuleGraph::RuleGraph(const ExpansionModel& model) {
-  for (const ModelRule& rule : model.rules()) callees_.push_back(calleesOf(rule));
+  std::vector<bool> marked(static_cast<std::size_t>(model.ruleCount()), false);
+  for (int r = 0; r < model.ruleCount(); ++r) callees_.push_back(calleesOf(model, r, marked));
   findLevels(model.start());
   findComponents();
 }
@@ -111,8 +126,7 @@ void RuleGraph::findLevels(int start) {
 }
 
 void RuleGraph::findComponents() {
-  ComponentFinder finder(callees_);
-  components_ = finder.components;
+  components_ = stronglyConnectedComponents(callees_);
   component_.assign(callees_.size(), -1);
   for (std::size_t c = 0; c < components_.size(); ++c) {
     const std::vector<int>& members = components_[c];

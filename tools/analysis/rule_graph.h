@@ -6,6 +6,10 @@
 
 #include "expansion_model.h"
 
+// The strongly connected components of a graph given as each node's
+// callees, callees' components before their callers'; each sorted.
+std::vector<std::vector<int>> stronglyConnectedComponents(const std::vector<std::vector<int>>& callees);
+
 class RuleGraph {
  public:
   explicit RuleGraph(const ExpansionModel& model);

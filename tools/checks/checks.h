@@ -8,6 +8,7 @@
 
 #include "expansion_model.h"
 #include "finding.h"
+#include "finishing.h"
 #include "loaded_grammar.h"
 #include "rule_graph.h"
 
@@ -24,7 +25,13 @@ struct CheckInput {
   const LoadedGrammar& loaded;
   const ExpansionModel& model;
   const RuleGraph& graph;
+  const Finishing& finishing;
 };
+
+// "1 rule", "2 rules": n and the word for one or for many.
+inline std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // The header line, for a grammar that failed to load.
 void checkFirstLine(const LoadedGrammar& loaded, FindingList& out);
@@ -33,16 +40,16 @@ void checkFirstLine(const LoadedGrammar& loaded, FindingList& out);
 // carriage returns, misplaced or mistyped markers, text before the first
 // rule header.
 void checkLines(const CheckInput& in, FindingList& out);
-// Rule headers: names cut to 16 bytes, merged or reopened rules, the limits.
+// Rule headers: names cut to NAME_LEN bytes, merged or reopened rules, the limits.
 void checkRuleHeaders(const CheckInput& in, FindingList& out);
-// Pieces of expansions: undefined, too long, empty, cut inside a character,
-// joined with a look-alike.
+// Pieces of expansions: undefined (with the closest rule name when one is
+// near), too long, empty, cut inside a character, joined with a look-alike.
 void checkPieces(const CheckInput& in, FindingList& out);
 // The start symbol, unreachable rules, reachable rules without alternatives.
 void checkReach(const CheckInput& in, FindingList& out);
-// Rules that never finish and cycles that nest past the bound.
+// Rules that never finish (at the cause, and a pointer from each rule
+// that waits on it), and expansion that nests past the bound: through
+// cycles, or through a chain of rules.
 void checkTermination(const CheckInput& in, FindingList& out);
-// Cycles whose expected growth is unbounded.
-void checkGrowth(const CheckInput& in, FindingList& out);
 // Shift-JIS validity and characters of ambiguous width.
 void checkEncoding(const CheckInput& in, FindingList& out);

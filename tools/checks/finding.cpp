@@ -1,22 +1,42 @@
 #include "finding.h"
 
+#include <vector>
+
+#include "display_text.h"
+#include "grammar_limits.h"
+#include "markers.h"
+#include "name_suggestion.h"
+
 namespace {
 
-constexpr KindInfo KINDS[] = {
+std::vector<KindInfo> makeKinds() {
+  // The limits and the start symbol as the texts name them.
+  const std::string NAME_BYTES = std::to_string(NAME_LEN);
+  const std::string LINE_BYTES = std::to_string(LINE_SIZE - 1);
+  const std::string RULES = std::to_string(MAX_RULES);
+  const std::string ITEMS = std::to_string(MAX_ITEMS);
+  const std::string LEVELS = std::to_string(MAX_NESTING);
+  const std::string EXPANSIONS = std::to_string(MAX_EXPANSIONS);
+  const std::string START = hexBytes(START_SYMBOL);
+  return {
     {FindingKind::Header, Severity::Error, "header",
      "The first line must be exactly \"Natterix Data Format Version 0\" and a line "
      "end. The finding says what is wrong: missing (an empty file), a trailing "
      "blank, no line end (the header is the whole file) or other text. The "
      "program refuses such a file."},
     {FindingKind::NoStart, Severity::Error, "no-start",
-     "There is no rule for the start symbol (the name bun, bytes 0x95 0xB6), or "
+     "There is no rule for the start symbol (the name bun, bytes " + START + "), or "
      "it has no alternatives: every phrase on the screen would be empty."},
     {FindingKind::Undefined, Severity::Warning, "undefined",
      "A piece of an expansion names no rule, so it adds nothing. Names are "
-     "matched byte for byte: blanks around a name are part of it."},
+     "matched byte for byte: blanks around a name are part of it. When a rule's "
+     "name is near (a few characters added, dropped or changed: one for names of "
+     "up to four characters, two up to eight, and so on, but never as many as the "
+     "shorter name has), the closest one is suggested (for the first " +
+         std::to_string(NameSuggestion::MAX_SEARCHES) + " different names)."},
     {FindingKind::LongName, Severity::Warning, "long-name",
-     "A piece of an expansion is longer than 16 bytes. Rule names are cut to 16 "
-     "bytes, so such a piece never names a rule."},
+     "A piece of an expansion is longer than " + NAME_BYTES + " bytes. Rule names are cut to " + NAME_BYTES +
+         " bytes, so such a piece never names a rule."},
     {FindingKind::EmptyPiece, Severity::Warning, "empty-piece",
      "Two join markers in a row, a join marker at either end, or a bare "
      "expansion marker leave an empty piece, which names the rule with the empty "
@@ -38,29 +58,34 @@ constexpr KindInfo KINDS[] = {
      "A rule that can be reached has no alternatives: every piece that names it "
      "adds nothing."},
     {FindingKind::NeverFinishes, Severity::Warning, "never-finishes",
-     "Every alternative of the rule leads back into expansion without end, so "
-     "its phrase only stops at the generator's bounds (256 nested levels, 4096 "
-     "expansions) and is cut there."},
+     "A set of rules in which every alternative of each rule names a rule of the "
+     "set again, so that none of them can ever finish: their phrases only stop at "
+     "the generator's bounds (" + LEVELS + " nested levels, " + EXPANSIONS +
+         " expansions) and are cut there. Reported once, at the first rule of the "
+         "set, naming its rules; give one of them an alternative that finishes."},
+    {FindingKind::NeedsNeverFinishing, Severity::Warning, "needs-never-finishing",
+     "Every alternative of the rule needs a rule that never finishes, so it never "
+     "finishes either. The finding names the set of rules that is the cause, and "
+     "the line where it is reported; fixing that set fixes this rule."},
     {FindingKind::DeepNesting, Severity::Warning, "deep-nesting",
-     "Expansion nests past the generator's bound of 256 levels in at least one "
+     "Expansion nests past the generator's bound of " + LEVELS + " levels in at least one "
      "phrase in a million (a chance computed from the rules, not from samples), "
-     "and the deeper pieces are then left out. The finding names a rule of the "
-     "cycle that nests so deep, or of the deepest one when the bound is only "
-     "reached through several cycles in a row."},
-    {FindingKind::Unbounded, Severity::Warning, "unbounded",
-     "In a cycle of rules, each expansion leads on average to at least one more "
-     "(the growth factor of the cycle, computed from the rules, is 1 or more), so "
-     "the expected size of a phrase is unbounded and many phrases are cut by the "
-     "generator's bounds. The finding names a rule of the cycle."},
+     "and the deeper pieces are then left out. The finding names the rule that "
+     "a chain of rules without a cycle reaches past the bound, or a rule of the "
+     "cycle that nests so deep (of the deepest one when the bound is only "
+     "reached through several cycles in a row). When each expansion of the cycle "
+     "leads on average to one more or more (its growth factor, computed from the "
+     "rules, is 1 or more), the expected size of a phrase is unbounded, and the "
+     "finding says so."},
     {FindingKind::LongLine, Severity::Warning, "long-line",
-     "A line is longer than 511 bytes. The loader reads it in pieces of at most "
-     "511 bytes, and each piece counts as a line of its own."},
+     "A line is longer than " + LINE_BYTES + " bytes. The loader reads it in pieces of at most " + LINE_BYTES +
+         " bytes, and each piece counts as a line of its own."},
     {FindingKind::NameCut, Severity::Warning, "name-cut",
-     "A rule name is longer than 16 bytes: only its first 16 bytes name the rule, "
-     "and an expansion that spells the whole name never reaches it."},
+     "A rule name is longer than " + NAME_BYTES + " bytes: only its first " + NAME_BYTES +
+         " bytes name the rule, and an expansion that spells the whole name never reaches it."},
     {FindingKind::NameMerge, Severity::Warning, "name-merge",
      "Two rule headers with different names became one rule, because the names "
-     "agree in their first 16 bytes."},
+     "agree in their first " + NAME_BYTES + " bytes."},
     {FindingKind::Reopened, Severity::Warning, "reopened",
      "A rule header names a rule that an earlier header began: no new rule is "
      "made, and the alternatives below are added to the earlier one."},
@@ -93,19 +118,25 @@ constexpr KindInfo KINDS[] = {
      "bytes but a modern terminal draws it one column wide, which skews the "
      "screen's columns."},
     {FindingKind::RuleLimit, Severity::Warning, "rule-limit",
-     "The grammar already has 4096 rules: a header with a new name makes no rule, "
+     "The grammar already has " + RULES + " rules: a header with a new name makes no rule, "
      "and its alternatives are dropped."},
     {FindingKind::ItemLimit, Severity::Warning, "item-limit",
-     "A rule already has 4096 alternatives: this one and the later ones are "
+     "A rule already has " + ITEMS + " alternatives: this one and the later ones are "
      "dropped."},
-};
+  };
+}
+
+const std::vector<KindInfo>& kinds() {
+  static const std::vector<KindInfo> table = makeKinds();
+  return table;
+}
 
 }  // namespace
 
-std::span<const KindInfo> allKinds() { return KINDS; }
+std::span<const KindInfo> allKinds() { return kinds(); }
 
 const KindInfo& kindInfo(FindingKind kind) {
-  for (const KindInfo& info : KINDS)
+  for (const KindInfo& info : kinds())
     if (info.kind == kind) return info;
-  return KINDS[0];   // unreachable: every kind is in the table
+  return kinds()[0];   // unreachable: every kind is in the table
 }

@@ -18,8 +18,8 @@ enum class FindingKind {
   Unreachable,
   NoAlternatives,
   NeverFinishes,
+  NeedsNeverFinishing,
   DeepNesting,
-  Unbounded,
   LongLine,
   NameCut,
   NameMerge,
@@ -40,7 +40,7 @@ struct KindInfo {
   FindingKind kind;
   Severity severity;
   const char* name;   // the tag shown after each finding, as "[name]"
-  const char* help;   // what it means and what to do, for --help
+  std::string help;   // what it means and what to do, for --help
 };
 
 // Every kind, in the order --help lists them.

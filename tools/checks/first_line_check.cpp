@@ -13,7 +13,7 @@ constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 // The header text without its line end.
 std::string headerText() { return std::string(HEADER_LINE, std::strlen(HEADER_LINE) - 1); }
 
-bool onlyBlanks(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool onlyBlanks(std::string_view text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 std::string whatIsWrong(const LoadedGrammar& loaded) {
   if (loaded.pieces().empty())
@@ -24,8 +24,8 @@ std::string whatIsWrong(const LoadedGrammar& loaded) {
   if (first.bytes == expected && !first.endsLine) return "header line has no line end: the file ends right after it";
   if (first.bytes.compare(0, expected.size(), expected) == 0 && first.bytes.size() > expected.size() &&
       onlyBlanks(first.bytes.substr(expected.size())))
-    return "header line has a trailing blank: " + quoted(first.bytes) + " must end right after \"0\"";
-  std::string found = "header line is other text: " + quoted(first.bytes) + ", not " + quoted(expected);
+    return "header line has a trailing blank: " + quoted(std::string(first.bytes)) + " must end right after \"0\"";
+  std::string found = "header line is other text: " + quoted(std::string(first.bytes)) + ", not " + quoted(expected);
   if (first.bytes.compare(0, std::strlen(UTF8_BOM), UTF8_BOM) == 0) found += " (it begins with a UTF-8 byte-order mark)";
   return found;
 }

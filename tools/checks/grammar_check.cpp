@@ -11,13 +11,13 @@ std::vector<Finding> checkGrammar(const LoadedGrammar& loaded) {
   } else {
     ExpansionModel model(loaded);
     RuleGraph graph(model);
-    CheckInput in{loaded, model, graph};
+    Finishing finishing(model, graph);
+    CheckInput in{loaded, model, graph, finishing};
     checkLines(in, list);
     checkRuleHeaders(in, list);
     checkPieces(in, list);
     checkReach(in, list);
     checkTermination(in, list);
-    checkGrowth(in, list);
     checkEncoding(in, list);
   }
   std::vector<Finding> findings = list.all();

@@ -6,6 +6,7 @@
 #include "checks.h"
 #include "display_text.h"
 #include "markers.h"
+#include "sjis_chars.h"
 #include "su.h"
 
 namespace {
@@ -14,14 +15,11 @@ constexpr char CARRIAGE_RETURN = '\r';
 constexpr char CTRL_Z = 0x1A;
 constexpr char ASCII_COMMENT = ';';
 constexpr char ASCII_RULE = '@';
-constexpr char FULL_WIDTH_BLANK[] = "\x81\x40";
 constexpr char ASCII_PLUS[] = "+";
 constexpr const char* MARKERS[] = {COMMENT_MARKER, RULE_MARKER, EXPANSION_MARKER};
 // What may be typed for the expansion marker: the ASCII '=', and the
 // full-width signs "nearly equal" and "identical to".
 constexpr const char* EXPANSION_LOOKALIKES[] = {"=", "\x81\xE0", "\x81\xDF"};
-
-std::string number(std::size_t n) { return std::to_string(n); }
 
 long lineOf(const std::string& content, std::size_t at) {
   return 1 + static_cast<long>(std::count(content.begin(), content.begin() + static_cast<long>(at), '\n'));
@@ -48,12 +46,12 @@ void checkLongLine(const LoadedGrammar& loaded, const LineSpan& span, FindingLis
     if (piece.bytes.empty()) continue;
     ++parts;
     if (piece.continued && piece.kind != PieceKind::Alternative)
-      rest += "; the piece from byte " + number(at + 1) + " is read as " + kindName(piece.kind);
+      rest += "; the piece from byte " + std::to_string(at + 1) + " is read as " + kindName(piece.kind);
     at += piece.bytes.size();
   }
   if (parts < 2) return;
   out.add(span.line, FindingKind::LongLine,
-          "line of " + number(at) + " bytes is longer than 511: the loader cuts it into " + number(parts) +
+          "line of " + std::to_string(at) + " bytes is longer than " + std::to_string(LINE_SIZE - 1) + ": the loader cuts it into " + std::to_string(parts) +
               " pieces, each read as a line of its own" + rest);
 }
 
@@ -64,8 +62,8 @@ void checkNul(const LoadedGrammar& loaded, const LineSpan& span, FindingList& ou
     std::size_t nul = piece.bytes.find('\0');
     if (nul != std::string::npos)
       out.add(span.line, FindingKind::Nul,
-              "NUL byte at byte " + number(start + nul + 1) + ": the loader ignores bytes " + number(start + nul + 1) +
-                  " to " + number(start + piece.bytes.size()) + " of the line");
+              "NUL byte at byte " + std::to_string(start + nul + 1) + ": the loader ignores bytes " + std::to_string(start + nul + 1) +
+                  " to " + std::to_string(start + piece.bytes.size()) + " of the line");
     start += piece.bytes.size();
   }
 }
@@ -77,7 +75,7 @@ void checkCtrlZ(const LoadedGrammar& loaded, FindingList& out) {
   std::size_t after = content.size() - at - 1;
   if (after == 0) return;
   out.add(lineOf(content, at), FindingKind::CtrlZ,
-          "Ctrl-Z (0x1A) ends the file for the loader: the " + number(after) + " bytes after it are never read");
+          "Ctrl-Z (0x1A) ends the file for the loader: the " + std::to_string(after) + " bytes after it are never read");
 }
 
 // One walk over the bytes the loader reads, counting lines as it goes.
@@ -99,12 +97,12 @@ void checkLoneCarriageReturns(const LoadedGrammar& loaded, FindingList& out) {
 }
 
 // The names that some expansion piece spells, and the names of the rules.
-std::set<std::string> knownNames(const ExpansionModel& model) {
-  std::set<std::string> names;
-  for (const ModelRule& rule : model.rules()) {
-    names.insert(rule.name);
-    for (const ModelAlternative& alternative : rule.alternatives)
-      for (const ModelPiece& piece : alternative.pieces) names.insert(piece.name);
+std::set<std::string, std::less<>> knownNames(const ExpansionModel& model) {
+  std::set<std::string, std::less<>> names;
+  for (int r = 0; r < model.ruleCount(); ++r) {
+    names.insert(model.name(r));
+    for (const ModelAlternative& alternative : model.alternatives(r))
+      for (const ModelPiece& piece : alternative.pieces) names.emplace(alternative.name(piece));
   }
   return names;
 }
@@ -122,21 +120,9 @@ bool namesARule(const Natterix& grammar, std::string text) {
   }
 }
 
-std::size_t leadingBlanks(const std::string& text) {
-  std::size_t at = 0;
-  for (;;) {
-    if (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-      ++at;
-    else if (text.compare(at, MARKER_BYTES, FULL_WIDTH_BLANK) == 0)
-      at += MARKER_BYTES;
-    else
-      return at;
-  }
-}
-
 class LineStartChecks {
  public:
-  LineStartChecks(const CheckInput& in, FindingList& out) : in_(in), out_(out), names_(knownNames(in.model)) {}
+  LineStartChecks(const CheckInput& in, FindingList& out) : in_(in), out_(out) {}
 
   void check(const TracedPiece& piece, bool beforeFirstHeader) {
     std::string text = piece.text();
@@ -156,7 +142,7 @@ class LineStartChecks {
     if (text.empty() || text[0] != ASCII_RULE) return;
     char name[NAME_LEN + 1];
     su_ncpy(name, text.c_str() + 1, NAME_LEN);
-    if (!beforeFirstHeader && names_.count(name) == 0) return;
+    if (!beforeFirstHeader && names().count(name) == 0) return;
     out_.add(line, FindingKind::AsciiMarker,
              "line begins with the ASCII '@': it is text, not a rule header (a rule header begins with \"" +
                  std::string(RULE_MARKER) + "\")");
@@ -184,7 +170,15 @@ class LineStartChecks {
 
   const CheckInput& in_;
   FindingList& out_;
-  std::set<std::string> names_;
+  // Gathered the first time a line begins with '@': most grammars have none.
+  const std::set<std::string, std::less<>>& names() {
+    if (!namesKnown_) names_ = knownNames(in_.model);
+    namesKnown_ = true;
+    return names_;
+  }
+
+  std::set<std::string, std::less<>> names_;
+  bool namesKnown_ = false;
 };
 
 }  // namespace

@@ -4,50 +4,16 @@
 #include <vector>
 
 #include "checks.h"
-#include "cp932.h"
 #include "display_text.h"
 #include "markers.h"
+#include "name_suggestion.h"
+#include "sjis_chars.h"
 
 namespace {
 
-constexpr char FULL_WIDTH_BLANK[] = "\x81\x40";
 // What may be typed for the join marker: the ASCII '+', and the full-width
 // kanji ten, box-drawing cross and dagger.
 constexpr const char* JOIN_LOOKALIKES[] = {"+", "\x8F\x5C", "\x84\xAB", "\x81\xF5"};
-
-std::string number(std::size_t n) { return std::to_string(n); }
-
-// Offsets where the characters of text begin.
-std::vector<bool> characterStarts(const std::string& text) {
-  std::vector<bool> starts(text.size() + 1, false);
-  for (std::size_t at = 0; at <= text.size();) {
-    starts[at] = true;
-    if (at == text.size()) break;
-    at += isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-  }
-  return starts;
-}
-
-std::string trimmed(const std::string& text) {
-  std::size_t begin = 0, end = text.size();
-  for (;;) {
-    if (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
-      ++begin;
-    else if (text.compare(begin, MARKER_BYTES, FULL_WIDTH_BLANK) == 0)
-      begin += MARKER_BYTES;
-    else
-      break;
-  }
-  for (;;) {
-    if (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-      --end;
-    else if (end >= begin + MARKER_BYTES && text.compare(end - MARKER_BYTES, MARKER_BYTES, FULL_WIDTH_BLANK) == 0)
-      end -= MARKER_BYTES;
-    else
-      break;
-  }
-  return text.substr(begin, end - begin);
-}
 
 // The parts of name between look-alikes of the join marker that stand on
 // character boundaries; a single part when there are none.
@@ -73,8 +39,10 @@ std::vector<std::string> lookalikeParts(const std::string& name, const char*& us
 
 class PieceChecks {
  public:
-  PieceChecks(const CheckInput& in, FindingList& out) : out_(out), grammar_(in.loaded.grammar()) {
-    for (const ModelRule& rule : in.model.rules()) bareNames_.try_emplace(trimmed(rule.name), rule.name);
+  PieceChecks(const CheckInput& in, FindingList& out)
+      : out_(out), model_(in.model), grammar_(in.loaded.grammar()), suggestion_(in.model) {
+    for (int r = 0; r < in.model.ruleCount(); ++r)
+      bareNames_.try_emplace(std::string(withoutBlanks(in.model.name(r))), in.model.name(r));
   }
 
   void check(const ModelAlternative& alternative) {
@@ -89,14 +57,17 @@ class PieceChecks {
  private:
   // Reports join markers found inside a character; true for each one.
   std::vector<bool> checkJoins(const ModelAlternative& alternative) {
-    std::vector<bool> starts = characterStarts(alternative.text);
+    std::string_view text = alternative.text;
+    std::vector<bool> starts;
     std::vector<bool> split;
-    for (std::size_t join : alternative.joins) {
+    for (std::size_t i = 0; i + 1 < alternative.pieces.size(); ++i) {
+      if (starts.empty()) starts = characterStarts(text);
+      std::size_t join = alternative.joinAfter(i);
       split.push_back(!starts[join]);
       if (starts[join]) continue;
       out_.add(alternative.line, FindingKind::SplitJoin,
-               "the bytes 0x81 0x7B at byte " + number(join + 1) + " begin inside the character " +
-                   quoted(alternative.text.substr(join - 1, 2)) +
+               "the bytes 0x81 0x7B at byte " + std::to_string(join + 1) + " begin inside the character " +
+                   quoted(std::string(text.substr(join - 1, 2))) +
                    ": the byte-wise search takes them for the join marker and cuts the piece there");
     }
     return split;
@@ -107,11 +78,12 @@ class PieceChecks {
     // A piece next to a join marker found inside a character is what that
     // cut made, and is reported with it.
     if (piece.rule >= 0 || nextToSplit) return;
-    if (piece.name.empty()) {
+    std::string name(alternative.name(piece));
+    if (name.empty()) {
       checkEmpty(alternative, index);
-    } else if (!checkLookalike(alternative.line, piece) && !checkLong(alternative.line, piece)) {
+    } else if (!checkLookalike(alternative.line, name) && !checkLong(alternative.line, name)) {
       out_.add(alternative.line, FindingKind::Undefined,
-               "piece " + quoted(piece.name) + " names no rule, so it adds nothing" + blankHint(piece.name));
+               "piece " + quoted(name) + " names no rule, so it adds nothing" + hint(name));
     }
   }
 
@@ -125,37 +97,45 @@ class PieceChecks {
              where + " an empty piece, which names the rule with the empty name; there is none, so it adds nothing");
   }
 
-  bool checkLookalike(long line, const ModelPiece& piece) {
+  bool checkLookalike(long line, const std::string& name) {
     const char* used = nullptr;
-    std::vector<std::string> parts = lookalikeParts(piece.name, used);
+    std::vector<std::string> parts = lookalikeParts(name, used);
     if (parts.size() < 2) return false;
     bool namesRule = false;
     for (const std::string& part : parts) namesRule = namesRule || (!part.empty() && grammar_.find(part.c_str()) >= 0);
     if (!namesRule) return false;
     out_.add(line, FindingKind::LookalikeMarker,
-             "piece " + quoted(piece.name) + " joins rule names with " + quoted(used) + ": only \"" +
+             "piece " + quoted(name) + " joins rule names with " + quoted(used) + ": only \"" +
                  std::string(JOIN_MARKER) + "\" joins pieces, so the piece names no rule");
     return true;
   }
 
-  bool checkLong(long line, const ModelPiece& piece) {
-    if (piece.name.size() <= NAME_LEN) return false;
-    std::string message = "piece " + quoted(piece.name) + " is " + number(piece.name.size()) +
-                          " bytes long: rule names hold at most 16 bytes, so it names no rule";
-    std::string head = piece.name.substr(0, NAME_LEN);
-    if (grammar_.find(head.c_str()) >= 0) message += " (rule " + quoted(head) + " has its first 16 bytes)";
+  bool checkLong(long line, const std::string& name) {
+    if (name.size() <= NAME_LEN) return false;
+    const std::string limit = std::to_string(NAME_LEN);
+    std::string message = "piece " + quoted(name) + " is " + std::to_string(name.size()) +
+                          " bytes long: rule names hold at most " + limit + " bytes, so it names no rule";
+    std::string head = name.substr(0, NAME_LEN);
+    if (grammar_.find(head.c_str()) >= 0) message += " (rule " + quoted(head) + " has its first " + limit + " bytes)";
     out_.add(line, FindingKind::LongName, message);
     return true;
   }
 
-  std::string blankHint(const std::string& name) const {
-    auto found = bareNames_.find(trimmed(name));
-    if (found == bareNames_.end()) return "";
-    return " (rule " + quoted(found->second) + " differs only in blanks, which are part of a name)";
+  // A rule that differs only in blanks, else the closest rule name.
+  std::string hint(const std::string& name) {
+    auto found = bareNames_.find(std::string(withoutBlanks(name)));
+    if (found != bareNames_.end())
+      return " (rule " + quoted(found->second) + " differs only in blanks, which are part of a name)";
+    int closest = suggestion_.closest(name);
+    if (closest < 0) return "";
+    return ": did you mean rule " + quoted(model_.name(closest)) + " of line " + std::to_string(model_.line(closest)) +
+           "?";
   }
 
   FindingList& out_;
+  const ExpansionModel& model_;
   const Natterix& grammar_;
+  NameSuggestion suggestion_;
   std::map<std::string, std::string> bareNames_;   // a rule's name without blanks: the first such rule's name
 };
 
@@ -163,7 +143,7 @@ class PieceChecks {
 
 void checkPieces(const CheckInput& in, FindingList& out) {
   PieceChecks checks(in, out);
-  for (const ModelRule& rule : in.model.rules())
-    for (const ModelAlternative& alternative : rule.alternatives)
-      if (alternative.expansion) checks.check(alternative);
+  for (int r = 0; r < in.model.ruleCount(); ++r)
+    for (const ModelAlternative& alternative : in.model.alternatives(r))
+      if (alternative.expansion()) checks.check(alternative);
 }

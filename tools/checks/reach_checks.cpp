@@ -14,8 +14,8 @@ bool checkStart(const CheckInput& in, FindingList& out) {
             "the grammar has no rule " + quoted(START_SYMBOL) + ", the start symbol: every phrase is empty");
     return false;
   }
-  if (in.model.rule(start).alternatives.empty()) {
-    out.add(in.model.rule(start).line, FindingKind::NoStart,
+  if (in.model.alternativeCount(start) == 0) {
+    out.add(in.model.line(start), FindingKind::NoStart,
             "rule " + quoted(START_SYMBOL) + ", the start symbol, has no alternatives: every phrase is empty");
     return false;
   }
@@ -28,13 +28,12 @@ void checkReach(const CheckInput& in, FindingList& out) {
   // Without a start, nothing is reached and every rule would be reported.
   if (!checkStart(in, out)) return;
   for (int r = 0; r < in.model.ruleCount(); ++r) {
-    const ModelRule& rule = in.model.rule(r);
     if (!in.graph.reachable(r))
-      out.add(rule.line, FindingKind::Unreachable,
-              "rule " + quoted(rule.name) + " is never used: nothing that " + quoted(START_SYMBOL) +
+      out.add(in.model.line(r), FindingKind::Unreachable,
+              "rule " + quoted(in.model.name(r)) + " is never used: nothing that " + quoted(START_SYMBOL) +
                   " reaches names it");
-    else if (rule.alternatives.empty())
-      out.add(rule.line, FindingKind::NoAlternatives,
-              "rule " + quoted(rule.name) + " has no alternatives: every piece that names it adds nothing");
+    else if (in.model.alternativeCount(r) == 0)
+      out.add(in.model.line(r), FindingKind::NoAlternatives,
+              "rule " + quoted(in.model.name(r)) + " has no alternatives: every piece that names it adds nothing");
   }
 }

@@ -1,31 +1,24 @@
-// Rule headers: names cut to their first 16 bytes, rules begun twice, and
+// Rule headers: names cut to their first NAME_LEN bytes, rules begun twice, and
 // the limits of the store.
 #include <map>
 
 #include "checks.h"
-#include "cp932.h"
 #include "display_text.h"
 #include "markers.h"
+#include "sjis_chars.h"
 
 namespace {
 
-std::string number(long n) { return std::to_string(n); }
+const std::string NAME_BYTES = std::to_string(NAME_LEN);
 
 // The name a header spells, before the loader cuts it.
 std::string spelledName(const TracedPiece& header) { return header.text().substr(MARKER_BYTES); }
 
-// True when a cut after `bytes` bytes falls inside a double-byte character.
-bool cutsCharacter(const std::string& text, std::size_t bytes) {
-  std::size_t at = 0;
-  while (at < bytes) at += isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-  return at > bytes;
-}
-
 void checkCut(const TracedPiece& header, FindingList& out) {
   std::string name = spelledName(header);
   if (name.size() <= NAME_LEN) return;
-  std::string message = "rule name " + quoted(name) + " is " + number(static_cast<long>(name.size())) +
-                        " bytes long: only its first 16 bytes, " + quoted(name.substr(0, NAME_LEN)) + ", name the rule";
+  std::string message = "rule name " + quoted(name) + " is " + std::to_string(name.size()) +
+                        " bytes long: only its first " + NAME_BYTES + " bytes, " + quoted(name.substr(0, NAME_LEN)) + ", name the rule";
   if (cutsCharacter(name, NAME_LEN)) message += " (the cut splits a double-byte character)";
   out.add(header.line, FindingKind::NameCut, message);
 }
@@ -36,17 +29,17 @@ void checkExisting(const LoadedGrammar& loaded, const TracedPiece& header, Findi
   std::string earlier = spelledName(first);
   if (name == earlier) {
     out.add(header.line, FindingKind::Reopened,
-            "rule " + quoted(name) + " was begun at line " + number(first.line) +
+            "rule " + quoted(name) + " was begun at line " + std::to_string(first.line) +
                 ": no new rule is made, and the alternatives below are added to it");
     return;
   }
   out.add(header.line, FindingKind::NameMerge,
-          "rule name " + quoted(name) + " agrees with " + quoted(earlier) + " of line " + number(first.line) +
-              " in its first 16 bytes: both headers name the one rule " + quoted(name.substr(0, NAME_LEN)));
+          "rule name " + quoted(name) + " agrees with " + quoted(earlier) + " of line " + std::to_string(first.line) +
+              " in its first " + NAME_BYTES + " bytes: both headers name the one rule " + quoted(name.substr(0, NAME_LEN)));
 }
 
 void checkRefused(const LoadedGrammar& loaded, const TracedPiece& header, FindingList& out) {
-  std::string why = loaded.grammar().ruleCount == MAX_RULES ? "the grammar already has 4096 rules"
+  std::string why = loaded.grammar().ruleCount == MAX_RULES ? "the grammar already has " + std::to_string(MAX_RULES) + " rules"
                                                             : "there was no memory left";
   out.add(header.line, FindingKind::RuleLimit,
           why + ": no rule " + quoted(spelledName(header).substr(0, NAME_LEN)) +
@@ -62,9 +55,10 @@ void checkDroppedAlternatives(const LoadedGrammar& loaded, FindingList& out) {
   }
   for (const auto& [rule, where] : dropped) {
     const Kou& kou = *loaded.grammar().rules[rule];
-    std::string why = kou.count == MAX_ITEMS ? "already has 4096 alternatives" : "could not grow (no memory left)";
+    std::string why = kou.count == MAX_ITEMS ? "already has " + std::to_string(MAX_ITEMS) + " alternatives"
+                                           : "could not grow (no memory left)";
     out.add(where.first, FindingKind::ItemLimit,
-            "rule " + quoted(kou.name) + " " + why + ": this alternative and " + number(where.second - 1) +
+            "rule " + quoted(kou.name) + " " + why + ": this alternative and " + std::to_string(where.second - 1) +
                 " later ones are dropped");
   }
 }

@@ -10,67 +10,87 @@
 #include "expansion_model.h"
 #include "phrase_length.h"
 #include "random.h"
-#include "rule_graph.h"
+#include "screen.h"
+#include "sjis_chars.h"
 
 namespace {
 
-// Bytes the screen shows of a sender name and of a title.
-constexpr std::size_t NAME_FIELD = 8;
-constexpr std::size_t TITLE_FIELD = 40;
 constexpr std::size_t LONGEST_PHRASE = LINE_SIZE - 1;
+
+// How often the phrases of a sample outgrow one field of the screen, and
+// how often the field's cut then splits a double-byte character.
+struct FieldStats {
+  std::size_t bytes;
+  long over = 0, splitting = 0;
+
+  void add(std::string_view phrase) {
+    if (phrase.size() <= bytes) return;
+    ++over;
+    splitting += cutsCharacter(phrase, bytes);
+  }
+};
 
 struct SampleStats {
   long phrases = 0;
   std::size_t totalBytes = 0;
   std::size_t longest = 0;
-  long overName = 0, overTitle = 0, atLimit = 0;
+  long atLimit = 0;
+  FieldStats name{NAME_FIELD_BYTES}, title{TITLE_FIELD_BYTES};
   std::unordered_set<std::string> distinct;
 
   void add(const char* phrase) {
-    std::size_t bytes = std::strlen(phrase);
+    std::string_view text = phrase;
     ++phrases;
-    totalBytes += bytes;
-    longest = std::max(longest, bytes);
-    overName += bytes > NAME_FIELD;
-    overTitle += bytes > TITLE_FIELD;
-    atLimit += bytes == LONGEST_PHRASE;
-    distinct.insert(phrase);
+    totalBytes += text.size();
+    longest = std::max(longest, text.size());
+    atLimit += text.size() == LONGEST_PHRASE;
+    name.add(text);
+    title.add(text);
+    distinct.emplace(text);
   }
 };
 
 const char* bytesWord(std::size_t n) { return n == 1 ? "byte" : "bytes"; }
 
-double percent(long part, long whole) { return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole); }
+// "3 of 10000 (0.03%)": a count, the whole and the share, with three
+// significant digits, so that a small share does not read as none.
+std::string share(long part, long whole) {
+  char buf[96];
+  double percent = whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+  std::snprintf(buf, sizeof buf, "%ld of %ld (%.3g%%)", part, whole, percent);
+  return buf;
+}
 
-void printSize(LoadedGrammar& loaded) {
+void printSize(const LoadedGrammar& loaded) {
   const Natterix& grammar = loaded.grammar();
   long alternatives = 0;
   for (int r = 0; r < grammar.ruleCount; ++r) alternatives += grammar.rules[r]->count;
   std::printf("rules: %d\n", grammar.ruleCount);
   std::printf("alternatives: %ld\n", alternatives);
   ExpansionModel model(loaded);
-  RuleGraph graph(model);
-  LongestPhrase longest = longestPhrase(model, graph);
-  auto bytes = static_cast<std::size_t>(longest.bytes);
-  if (longest.kind == LongestPhrase::Unbounded)
-    std::printf("longest possible phrase: unbounded\n");
-  else if (longest.kind == LongestPhrase::AtLeast)
-    std::printf("longest possible phrase: more than %zu bytes (cut at %zu)\n", bytes, LONGEST_PHRASE);
-  else if (bytes > LONGEST_PHRASE)
-    std::printf("longest possible phrase: %zu bytes (cut at %zu)\n", bytes, LONGEST_PHRASE);
-  else
-    std::printf("longest possible phrase: %zu %s\n", bytes, bytesWord(bytes));
+  LongestPhrase longest = longestPhrase(model);
+  std::string note;
+  if (longest.cut) note = ", cut there from longer ones";
+  if (longest.expansionsMayCut)
+    note += std::string(note.empty() ? ", " : "; ") + "or less: the bound of " + std::to_string(MAX_EXPANSIONS) +
+            " expansions may cut it";
+  std::printf("longest possible phrase: %zu %s%s\n", longest.bytes, bytesWord(longest.bytes), note.c_str());
 }
 
-void printSample(const SampleStats& s, std::uint32_t seed) {
-  std::printf("sample: %ld phrases, seed %u\n", s.phrases, static_cast<unsigned>(seed));
+void printField(const FieldStats& field, const char* what, long phrases) {
+  std::printf("longer than %zu bytes (%s field): %s\n", field.bytes, what, share(field.over, phrases).c_str());
+  std::printf("  cut inside a character: %s\n", share(field.splitting, phrases).c_str());
+}
+
+void printSample(const SampleStats& s) {
+  std::printf("sample: %ld phrases\n", s.phrases);
   double mean = s.phrases == 0 ? 0.0 : static_cast<double>(s.totalBytes) / static_cast<double>(s.phrases);
   std::printf("mean length: %.1f bytes\n", mean);
   std::printf("longest in the sample: %zu %s\n", s.longest, bytesWord(s.longest));
-  std::printf("distinct: %.1f%%\n", percent(static_cast<long>(s.distinct.size()), s.phrases));
-  std::printf("longer than %zu bytes (name field): %.1f%%\n", NAME_FIELD, percent(s.overName, s.phrases));
-  std::printf("longer than %zu bytes (title field): %.1f%%\n", TITLE_FIELD, percent(s.overTitle, s.phrases));
-  std::printf("cut at %zu bytes: %.1f%%\n", LONGEST_PHRASE, percent(s.atLimit, s.phrases));
+  std::printf("distinct: %s\n", share(static_cast<long>(s.distinct.size()), s.phrases).c_str());
+  printField(s.name, "name", s.phrases);
+  printField(s.title, "title", s.phrases);
+  std::printf("cut at %zu bytes: %s\n", LONGEST_PHRASE, share(s.atLimit, s.phrases).c_str());
 }
 
 }  // namespace
@@ -80,8 +100,8 @@ int runStats(const Options& options) {
   std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options, status);
   if (!loaded) return status;
   printSize(*loaded);
-  std::uint32_t seed = seedFor(options);
-  seedRandom(seed);
+  // The seed is told on standard error when it comes from the clock.
+  seedRandom(seedFor(options));
   SampleStats stats;
   long count = options.count < 0 ? STATS_PHRASES : options.count;
   for (long i = 0; i < count; ++i) {
@@ -89,6 +109,6 @@ int runStats(const Options& options) {
     loaded->grammar().compose(phrase);
     stats.add(phrase);
   }
-  printSample(stats, seed);
+  printSample(stats);
   return status;
 }
