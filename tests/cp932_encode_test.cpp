@@ -1,0 +1,101 @@
+// The CP932 encoder against the system's iconv, its independent reference:
+// every code point of the Basic Multilingual Plane, the shipped grammar's
+// source, and where problems are told.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp932_encode.h"
+#include "support.h"
+
+namespace {
+
+std::string utf8Of(char32_t code) {
+  std::string s;
+  if (code < 0x80) {
+    s += static_cast<char>(code);
+  } else if (code < 0x800) {
+    s += static_cast<char>(0xC0 | code >> 6);
+    s += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    s += static_cast<char>(0xE0 | code >> 12);
+    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | code >> 18);
+    s += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return s;
+}
+
+TEST(Cp932Encode, EveryBmpCodePointAgreesWithIconv) {
+  long held = 0;
+  for (char32_t code = 0; code < 0x10000; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;   // no characters, so no UTF-8 form
+    std::string text = utf8Of(code);
+    std::optional<std::string> expected = convert(text, "UTF-8", "CP932");
+    std::string out;
+    std::vector<EncodeProblem> problems = utf8ToCp932(text, out);
+    if (expected) {
+      ++held;
+      ASSERT_TRUE(problems.empty()) << std::hex << "U+" << static_cast<unsigned>(code);
+      ASSERT_EQ(out, *expected) << std::hex << "U+" << static_cast<unsigned>(code);
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << std::hex << "U+" << static_cast<unsigned>(code);
+      EXPECT_EQ(problems[0].code, code);
+      EXPECT_TRUE(out.empty());
+    }
+  }
+  // CP932: 128 + 63 single bytes and 7,700-odd double-byte characters.
+  EXPECT_GT(held, 7000);
+}
+
+TEST(Cp932Encode, ShippedSourceEqualsIconv) {
+  std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
+  ASSERT_FALSE(source.empty());
+  std::string out;
+  EXPECT_TRUE(utf8ToCp932(source, out).empty());
+  EXPECT_EQ(out, convert(source, "UTF-8", "CP932").value());
+}
+
+struct ProblemCase {
+  const char* what;
+  std::string text;
+  std::vector<EncodeProblem> problems;
+};
+
+TEST(Cp932Encode, ProblemsAreToldAtTheirLineAndColumn) {
+  const std::vector<ProblemCase> cases = {
+      {"no CP932 form", "ab\n\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80x", {{2, 1, 0xE9}, {2, 3, 0x1F600}}},
+      {"stray continuation", "a\x80" "b", {{1, 2, 0}}},
+      {"overlong", "\xC0\x80\xE0\x80\x80", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}, {1, 5, 0}}},
+      {"surrogate", "\xED\xA0\x80", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}}},
+      {"cut at the end", "\n\n\xE3\x81", {{3, 1, 0}}},
+      {"cut by a line end", "\xE3\n\xE3\x81\x82", {{1, 1, 0}}},
+      {"Shift-JIS bytes", "\x82\xA0\x82\xA2", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}}},
+  };
+  for (const ProblemCase& c : cases) {
+    std::string out;
+    std::vector<EncodeProblem> problems = utf8ToCp932(c.text, out);
+    ASSERT_EQ(problems.size(), c.problems.size()) << c.what;
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_EQ(problems[i].line, c.problems[i].line) << c.what << " #" << i;
+      EXPECT_EQ(problems[i].column, c.problems[i].column) << c.what << " #" << i;
+      EXPECT_EQ(problems[i].code, c.problems[i].code) << c.what << " #" << i;
+    }
+    // iconv refuses every one of them too.
+    EXPECT_FALSE(convert(c.text, "UTF-8", "CP932").has_value()) << c.what;
+  }
+}
+
+TEST(Cp932Encode, AppendsToWhatIsThere) {
+  std::string out = "x";
+  EXPECT_TRUE(utf8ToCp932("\xE3\x81\x82\r\n", out).empty());
+  EXPECT_EQ(out, "x\x82\xA0\r\n");
+}
+
+}  // namespace
