@@ -153,10 +153,11 @@ std::vector<Case> cases() {
       {"TextBeforeTheFirstRuleHeader", g({"はぐれ行", "；注釈", "", "＠文", "あ"}), {{2, "orphan"}}},
 
       // ---- Bytes and characters. ----
-      {"InvalidShiftJis", g({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n", {{4, "invalid-sjis"}, {5, "invalid-sjis"}}},
-      // Without a Shift-JIS rule marker no line is a rule header.
-      {"FileInUtf8", HEADER + "＠文\nあ\n",
-       {{1, "no-start"}, {2, "orphan"}, {2, "invalid-sjis"}, {3, "orphan"}, {3, "invalid-sjis"}}},
+      // One finding for the file, at its first bad line.
+      {"InvalidShiftJis", g({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n", {{4, "invalid-sjis"}}},
+      // Read as Shift-JIS (as a data file is loaded): without a Shift-JIS
+      // rule marker no line is a rule header.
+      {"FileInUtf8", HEADER + "＠文\nあ\n", {{1, "no-start"}, {2, "orphan"}, {2, "invalid-sjis"}, {3, "orphan"}}},
       {"AmbiguousWidth", g({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
        {{4, "ambiguous-width"}, {8, "ambiguous-width"}}},
   };

@@ -16,8 +16,9 @@
 
 namespace {
 
-RunResult natterix(const std::string& dir, std::vector<std::string> args) {
-  std::vector<const char*> argv{NATTERIX_BINARY};
+// In the C locale, so that output is Shift-JIS unless a test asks for more.
+RunResult natterix(const std::string& dir, std::vector<std::string> args, const char* locale = "LC_ALL=C") {
+  std::vector<const char*> argv{"env", locale, NATTERIX_BINARY};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   return runCommand(dir, "", argv.data());
@@ -27,6 +28,10 @@ const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "�
                                        "＠相手", "ねこさん", "いぬさん"});
 const std::string WARNED = sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
 const std::string BROKEN = "Natterix Data Format Version 0 \n";
+// The UTF-8 sources of CLEAN and WARNED.
+const std::string CLEAN_UTF8 = grammarFile({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
+                                            "＠相手", "ねこさん", "いぬさん"});
+const std::string WARNED_UTF8 = grammarFile({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
 
 // The phrases of compose after seedRandom(seed), from the library itself.
 std::string libraryPhrases(const std::string& file, std::uint32_t seed, int count) {
@@ -186,6 +191,137 @@ TEST(NatterixStats, ReportsAnUnboundedGrammarAndItsCutPhrases) {
   EXPECT_NE(r.out.find("longest possible phrase: unbounded\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("longest in the sample: 511 bytes\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("cut at 511 bytes: 0.0%"), std::string::npos) << r.out;
+}
+
+// ---- Either encoding in; natterix build. ----
+
+// r's output with every mention of name made "FILE", to compare two runs
+// that differ only in the file they were given.
+std::string namedAway(std::string text, const std::string& name) {
+  for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos;) text.replace(at, name.size(), "FILE");
+  return text;
+}
+
+TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
+  ScratchDir dir;
+  dir.write("warned.txt", WARNED_UTF8);
+  dir.write("warned.dat", WARNED);
+  dir.write("clean.txt", CLEAN_UTF8);
+  dir.write("clean.dat", CLEAN);
+  const std::vector<std::vector<std::string>> commands = {
+      {"check"}, {"check", "--strict"}, {"check", "--utf8"}, {"stats", "-n", "300", "--seed", "7"},
+      {"sample", "-n", "40", "--seed", "2"}, {"sample", "-n", "40", "--seed", "2", "--utf8"}};
+  for (const char* name : {"warned", "clean"}) {
+    for (std::vector<std::string> args : commands) {
+      std::vector<std::string> utf8Args = args, sjisArgs = args;
+      utf8Args.push_back(std::string(name) + ".txt");
+      sjisArgs.push_back(std::string(name) + ".dat");
+      RunResult fromUtf8 = natterix(dir.path(), utf8Args);
+      RunResult fromSjis = natterix(dir.path(), sjisArgs);
+      std::string what = testing::PrintToString(utf8Args);
+      EXPECT_EQ(fromUtf8.status, fromSjis.status) << what;
+      EXPECT_EQ(namedAway(fromUtf8.out, std::string(name) + ".txt"), namedAway(fromSjis.out, std::string(name) + ".dat")) << what;
+      EXPECT_EQ(fromUtf8.err, fromSjis.err) << what;
+    }
+  }
+  // The finding names the file given, at its own line.
+  EXPECT_EQ(natterix(dir.path(), {"check", "warned.txt"}).out.rfind("warned.txt:3: warning: piece", 0), 0u);
+}
+
+TEST(NatterixEncoding, TheRuleReadsEachShippedFileInItsOwnEncoding) {
+  ScratchDir dir;
+  std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
+  std::string data = readFile(SHIPPED_GRAMMAR);
+  // Both clean under --strict: either one read in the other encoding would
+  // not be (no rule header, bytes that are not Shift-JIS).
+  for (const std::string& file : {std::string(SOURCE_DIR "/data/natterix.txt"), std::string(SHIPPED_GRAMMAR)}) {
+    RunResult r = natterix(dir.path(), {"check", "--strict", file});
+    EXPECT_EQ(r.status, 0) << file << "\n" << r.out.substr(0, 500);
+  }
+  // build converts the one and keeps the other as it is.
+  EXPECT_EQ(natterix(dir.path(), {"build", SOURCE_DIR "/data/natterix.txt"}).out, convert(source, "UTF-8", "CP932").value());
+  EXPECT_EQ(natterix(dir.path(), {"build", SHIPPED_GRAMMAR}).out, data);
+  // Forced the wrong way, each is refused or flagged.
+  EXPECT_EQ(natterix(dir.path(), {"build", "--encoding", "utf8", SHIPPED_GRAMMAR}).status, 1);
+  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "--encoding", "sjis", SOURCE_DIR "/data/natterix.txt"}).status, 1);
+}
+
+TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
+  ScratchDir dir;
+  // Shift-JIS with bytes that are not, on three lines.
+  dir.write("sjis.dat", sjisGrammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n" + "\xFF\n");
+  RunResult sjis = natterix(dir.path(), {"check", "sjis.dat"});
+  EXPECT_EQ(sjis.out,
+            "sjis.dat:4: warning: the bytes 0x85 0x40 at byte 1 are not valid Shift-JIS (code page 932), nor are bytes on "
+            "2 more lines; nor is the file UTF-8 (line 2, column 1): it is in neither encoding [invalid-sjis]\n");
+  // UTF-8 with a stray Latin-1 byte on two lines: read as UTF-8, one finding.
+  dir.write("utf8.txt", grammarFile({"＠文", "caf\xE9", "ねこ", "na\xEFve"}));
+  RunResult utf8 = natterix(dir.path(), {"check", "utf8.txt"});
+  EXPECT_EQ(utf8.status, 1);
+  EXPECT_EQ(utf8.out,
+            "utf8.txt:3:4: error: bytes that are not UTF-8 (and 1 more such places, on 1 more line); save the file in "
+            "UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
+}
+
+TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
+  ScratchDir dir;
+  std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
+  dir.write("natterix.txt", source);
+  RunResult built = natterix(dir.path(), {"build", "natterix.txt", "-o", "Natterix.dat"});
+  EXPECT_EQ(built.status, 0);
+  EXPECT_EQ(built.out + built.err, "");
+  EXPECT_EQ(readFile(dir.path() + "/Natterix.dat"), convert(source, "UTF-8", "CP932").value());
+
+  dir.write("bad.txt", grammarFile({"＠文", "ねこ😀です", "abc\xC3\xA9"}));
+  dir.write("cut.txt", grammarFile({"＠文", "ねこ", "\xE3\x81"}));
+  dir.write("old.dat", "kept");
+  struct Case {
+    const char* file;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"bad.txt",
+       "bad.txt:3:3: error: the character U+1F600 \"\\xF0\\x9F\\x98\\x80\" has no Shift-JIS (code page 932) form, so "
+       "the program cannot show it; write another in its place [unencodable]\n"
+       "bad.txt:4:4: error: the character U+00E9 \"\\xC3\\xA9\" has no Shift-JIS (code page 932) form, so the program "
+       "cannot show it; write another in its place [unencodable]\n"},
+      {"cut.txt",
+       "cut.txt:4:1: error: bytes that are not UTF-8; save the file in UTF-8, or give --encoding sjis for a Shift-JIS "
+       "file [invalid-utf8]\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* out : {"new.dat", "old.dat"}) {
+      RunResult r = natterix(dir.path(), {"build", "--encoding", "utf8", c.file, "-o", out});
+      EXPECT_EQ(r.status, 1) << c.file;
+      EXPECT_EQ(r.err, c.err) << c.file;
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(readFile(dir.path() + "/old.dat"), "kept");
+    EXPECT_EQ(natterix(dir.path(), {"build", "--encoding", "utf8", c.file}).out, "") << c.file;
+  }
+  // Nothing half written is left beside the output.
+  RunResult listing = runCommand(dir.path(), "", std::vector<const char*>{"ls", nullptr}.data());
+  EXPECT_EQ(listing.out, "Natterix.dat\nbad.txt\ncut.txt\nnatterix.txt\nold.dat\n");
+  // In a UTF-8 locale the character shows as itself.
+  RunResult shown = natterix(dir.path(), {"build", "bad.txt", "-o", "new.dat"}, "LC_ALL=C.UTF-8");
+  EXPECT_NE(shown.err.find("U+1F600 \"😀\""), std::string::npos) << shown.err;
+}
+
+TEST(NatterixOutput, FollowsTheLocaleUnlessForced) {
+  ScratchDir dir;
+  dir.write("warned.dat", WARNED);
+  const std::string utf8 = "warned.dat:3: warning: piece \"ない\" names no rule, so it adds nothing [undefined]\n";
+  const std::string sjisOut = "warned.dat:3: warning: piece " + sjis("\"ない\"") + " names no rule, so it adds nothing [undefined]\n";
+  EXPECT_EQ(natterix(dir.path(), {"check", "warned.dat"}, "LC_ALL=C.UTF-8").out, utf8);
+  EXPECT_EQ(natterix(dir.path(), {"check", "warned.dat"}, "LC_ALL=C").out, sjisOut);
+  EXPECT_EQ(natterix(dir.path(), {"check", "--sjis", "warned.dat"}, "LC_ALL=C.UTF-8").out, sjisOut);
+  EXPECT_EQ(natterix(dir.path(), {"check", "--utf8", "warned.dat"}, "LC_ALL=C").out, utf8);
+}
+
+TEST(NatterixVersion, PrintsTheProjectVersion) {
+  RunResult r = natterix(".", {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("natterix ") + PROJECT_VERSION + "\n");
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <utility>
 
 LoadedGrammar::LoadedGrammar(std::string content)
-    : content_(std::move(content)),
+    : LoadedGrammar(toShiftJis(std::move(content), SourceEncoding::ShiftJis)) {}
+
+LoadedGrammar::LoadedGrammar(GrammarText text)
+    : content_(std::move(text.sjis)),
+      source_(std::move(text)),
       reader_(content_.data(), content_.size()),
       observer_{&LoadedGrammar::seen, this},
       grammar_(reader_, &observer_),
-      stoppedAtCtrlZ_(reader_.stoppedAtCtrlZ()) {}
+      stoppedAtCtrlZ_(reader_.stoppedAtCtrlZ()) {
+  source_.sjis.clear();   // moved into content_
+}
 
 void LoadedGrammar::seen(void* self, const LoadedPiece& piece) { static_cast<LoadedGrammar*>(self)->record(piece); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "natterix.h"
+#include "source_encoding.h"
 #include "text_reader.h"
 
 struct TracedPiece {
@@ -33,15 +34,23 @@ struct LineSpan {
 
 class LoadedGrammar {
  public:
-  // Loads the whole content of a data file, which the object keeps.
+  // Loads the whole content of a Shift-JIS data file, which the object keeps.
   explicit LoadedGrammar(std::string content);
+  // Loads text.sjis, a grammar file in either encoding made ready for the
+  // loader, and keeps what was learnt of the file's encoding as source().
+  explicit LoadedGrammar(GrammarText text);
   LoadedGrammar(const LoadedGrammar&) = delete;
   LoadedGrammar& operator=(const LoadedGrammar&) = delete;
 
   bool loaded() const { return grammar_.error == 0; }
   Natterix& grammar() { return grammar_; }
   const Natterix& grammar() const { return grammar_; }
+  // The bytes loaded: the file, or the Shift-JIS conversion of a UTF-8
+  // source (whose lines are the lines of the file).
   const std::string& content() const { return content_; }
+  // The file's encoding and its problems; source().sjis is empty, its
+  // bytes being content().
+  const GrammarText& source() const { return source_; }
   const std::vector<TracedPiece>& pieces() const { return pieces_; }
   bool stoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
   // The pieces grouped by the line of the file they came from, in order.
@@ -63,6 +72,7 @@ class LoadedGrammar {
   void record(const LoadedPiece& piece);
 
   std::string content_;
+  GrammarText source_;
   std::vector<TracedPiece> pieces_;
   std::vector<long> ruleLines_;
   std::vector<std::size_t> rulePieces_;

@@ -15,18 +15,41 @@ std::string codePoint(char32_t code) {
   return buf;
 }
 
-void checkValid(long line, const std::string& bytes, FindingList& out) {
+// The bytes of the line that are not Shift-JIS, as the finding quotes
+// them; empty when the line is valid.
+std::string firstInvalid(const std::string& bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     Cp932Char c = decodeCp932(bytes.data() + at, bytes.size() - at);
-    if (!c.valid) {
-      std::string message = "the bytes " + hexBytes(bytes.substr(at, c.bytes)) + " at byte " + std::to_string(at + 1) +
-                            " are not valid Shift-JIS (code page 932)";
-      if (looksLikeUtf8(bytes)) message += "; the line is valid UTF-8: was the file saved in UTF-8?";
-      out.add(line, FindingKind::InvalidSjis, message);
-      return;
-    }
+    if (!c.valid) return "the bytes " + hexBytes(bytes.substr(at, c.bytes)) + " at byte " + std::to_string(at + 1);
     at += c.bytes;
   }
+  return "";
+}
+
+// One finding for the whole file, at its first bad line: a file in another
+// encoding would otherwise get one on almost every line.
+void checkValid(const LoadedGrammar& loaded, FindingList& out) {
+  long firstLine = 0, moreLines = 0;
+  std::string first;
+  for (const LineSpan& span : loaded.lines()) {
+    if (loaded.pieces()[span.first].kind == PieceKind::Header) continue;
+    std::string bad = firstInvalid(loaded.lineBytes(span));
+    if (bad.empty()) continue;
+    if (firstLine == 0)
+      firstLine = span.line, first = bad;
+    else
+      ++moreLines;
+  }
+  if (firstLine == 0) return;
+  std::string message = first + " are not valid Shift-JIS (code page 932)";
+  if (moreLines > 0) message += ", nor are bytes on " + std::to_string(moreLines) + " more lines";
+  const GrammarText& source = loaded.source();
+  if (source.validUtf8)
+    message += "; the file is valid UTF-8: read it as UTF-8 (leave out --encoding sjis)";
+  else
+    message += "; nor is the file UTF-8 (line " + std::to_string(source.firstBadUtf8Line) + ", column " +
+               std::to_string(source.firstBadUtf8Column) + "): it is in neither encoding";
+  out.add(firstLine, FindingKind::InvalidSjis, message);
 }
 
 void checkWidth(const TracedPiece& piece, FindingList& out) {
@@ -60,8 +83,9 @@ bool isPlainText(const TracedPiece& piece) {
 
 void checkEncoding(const CheckInput& in, FindingList& out) {
   const LoadedGrammar& loaded = in.loaded;
-  for (const LineSpan& span : loaded.lines())
-    if (loaded.pieces()[span.first].kind != PieceKind::Header) checkValid(span.line, loaded.lineBytes(span), out);
+  // A UTF-8 source was converted character by character: its problems are
+  // the reader's to tell, and what was loaded is valid.
+  if (loaded.source().encoding == SourceEncoding::ShiftJis) checkValid(loaded, out);
   for (const TracedPiece& piece : loaded.pieces())
     if (isPlainText(piece)) checkWidth(piece, out);
 }

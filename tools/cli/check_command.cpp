@@ -4,20 +4,18 @@
 #include "commands.h"
 #include "grammar_check.h"
 #include "report.h"
-#include "source_file.h"
 
 namespace {
 
 int checkFile(const std::string& path, const Options& options) {
-  std::string content, problem;
-  if (!readSourceFile(path, content, problem)) {
-    std::fprintf(stderr, "natterix: cannot read %s: %s\n", path.c_str(), problem.c_str());
-    return EXIT_TROUBLE;
-  }
-  auto loaded = std::make_unique<LoadedGrammar>(std::move(content));
+  int status = EXIT_CLEAN;
+  std::optional<GrammarText> text = readGrammarText(path, options, status);
+  if (!text) return status;
+  std::vector<SourceFinding> source = sourceFindings(*text, options.utf8);
+  auto loaded = std::make_unique<LoadedGrammar>(std::move(*text));
   std::vector<Finding> findings = checkGrammar(*loaded);
-  printFindings(stdout, path, findings, options.utf8);
-  if (hasErrors(findings) || (options.strict && !findings.empty())) return EXIT_FINDINGS;
+  printReport(stdout, path, source, findings, options.utf8);
+  if (!source.empty() || hasErrors(findings) || (options.strict && !findings.empty())) return EXIT_FINDINGS;
   return EXIT_CLEAN;
 }
 

@@ -5,15 +5,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loaded_grammar.h"
+#include "source_encoding.h"
 
-// Exit statuses.
+// Exit statuses, as --help and the README list them.
 constexpr int EXIT_CLEAN = 0;
-constexpr int EXIT_FINDINGS = 1;   // errors (or, with --strict, warnings); a grammar that fails to load
-constexpr int EXIT_TROUBLE = 2;    // a file that cannot be read, or a wrong command line
+// Errors (or, with --strict, warnings); a grammar that fails to load; a
+// UTF-8 source that cannot be converted.
+constexpr int EXIT_FINDINGS = 1;
+// A file that cannot be read, or a wrong command line.
+constexpr int EXIT_TROUBLE = 2;
 
 // Phrases drawn by `stats` unless -n says otherwise, and by `sample`.
 constexpr long STATS_PHRASES = 10000;
@@ -22,21 +27,30 @@ constexpr long MAX_PHRASES = 100000000;
 
 struct Options {
   bool strict = false;
-  bool utf8 = false;
-  long count = -1;              // -n; -1 when not given
+  bool utf8 = false;                         // the output's encoding, once main has settled it
+  std::optional<SourceEncoding> encoding;    // --encoding; else the file's own, by the rule
+  std::optional<std::string> output;         // -o of build; "-" is standard output
+  long count = -1;                           // -n; -1 when not given
   bool haveSeed = false;
-  std::uint32_t seed = 0;       // --seed
+  std::uint32_t seed = 0;                    // --seed
   std::vector<std::string> files;
 };
 
 int runCheck(const Options& options);
 int runStats(const Options& options);
 int runSample(const Options& options);
+int runBuild(const Options& options);
 
-// Reads and loads path. On failure says why on standard error (a reason,
-// or the header finding), sets status and returns null; the caller owns
-// the result.
-std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, bool utf8, int& status);
+// Reads path and makes it ready for the loader, in the encoding that
+// options force or the file's own. When it cannot be read, says why on
+// standard error, sets status and returns nullopt.
+std::optional<GrammarText> readGrammarText(const std::string& path, const Options& options, int& status);
+
+// Reads and loads path for a command that needs a working grammar. On
+// failure says why on standard error (a reason, the problems of a UTF-8
+// source, or the header finding), naming path, sets status and returns
+// null; the caller owns the result.
+std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Options& options, int& status);
 
 // The seed given, else the low 16 bits of the clock, as the program seeds
 // itself; a seed from the clock is told on standard error, so that the

@@ -1,7 +1,10 @@
 // natterix: the grammar authors' tool. Checks grammar files, shows their
-// statistics and samples their phrases, through the program's own loader
-// and generator.
+// statistics, samples their phrases and builds the data file, through the
+// program's own loader and generator.
+#include <langinfo.h>
+
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,13 +16,15 @@ namespace {
 
 constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
 
-enum class Command { Check, Stats, Sample, Help, None };
+enum class Command { Check, Stats, Sample, Build, Help, Version, None };
 
 Command commandNamed(const std::string& name) {
   if (name == "check") return Command::Check;
   if (name == "stats") return Command::Stats;
   if (name == "sample") return Command::Sample;
+  if (name == "build") return Command::Build;
   if (name == "--help" || name == "-h" || name == "help") return Command::Help;
+  if (name == "--version") return Command::Version;
   return Command::None;
 }
 
@@ -37,55 +42,84 @@ int usageError(const std::string& problem) {
   return EXIT_TROUBLE;
 }
 
+// The value after option arg, or null (and problem set) when there is none.
+const char* valueOf(int& i, int argc, char** argv, const std::string& arg, std::string& problem) {
+  if (i + 1 < argc) return argv[++i];
+  problem = arg + " needs a value";
+  return nullptr;
+}
+
 // Reads the options after the command into options; returns false (and
-// says why) on a wrong command line.
-bool parseOptions(Command command, int argc, char** argv, Options& options, std::string& problem) {
-  for (int i = 2; i < argc; ++i) {
+// says why) on a wrong command line. forcedUtf8 is set by --utf8 or
+// --sjis.
+bool parseOptions(Command command, int argc, char** argv, Options& options, std::optional<bool>& forcedUtf8,
+                  std::string& problem) {
+  bool drawing = command == Command::Stats || command == Command::Sample;
+  bool seeded = drawing;
+  for (int i = 2; i < argc && problem.empty(); ++i) {
     std::string arg = argv[i];
-    bool numbered = command != Command::Check;
     if (arg == "--strict" && command == Command::Check) {
       options.strict = true;
-    } else if (arg == "--utf8") {
-      options.utf8 = true;
-    } else if ((arg == "-n" || arg == "--seed") && numbered) {
+    } else if (arg == "--utf8" || arg == "--sjis") {
+      forcedUtf8 = arg == "--utf8";
+    } else if (arg == "--encoding") {
+      const char* value = valueOf(i, argc, argv, arg, problem);
+      if (value == nullptr) break;
+      if (std::strcmp(value, "sjis") == 0) options.encoding = SourceEncoding::ShiftJis;
+      else if (std::strcmp(value, "utf8") == 0) options.encoding = SourceEncoding::Utf8;
+      else problem = "--encoding takes sjis or utf8";
+    } else if (arg == "-o" && command == Command::Build) {
+      const char* value = valueOf(i, argc, argv, arg, problem);
+      if (value != nullptr) options.output = value;
+    } else if ((arg == "-n" && drawing) || (arg == "--seed" && seeded)) {
       unsigned long long value = 0;
       unsigned long long limit = arg == "-n" ? static_cast<unsigned long long>(MAX_PHRASES) : MAX_SEED;
       if (i + 1 >= argc || !parseNumber(argv[i + 1], limit, value)) {
         problem = arg + " needs a number from 0 to " + std::to_string(limit);
-        return false;
+        break;
       }
       ++i;
       if (arg == "-n") options.count = static_cast<long>(value);
       else options.haveSeed = true, options.seed = static_cast<std::uint32_t>(value);
     } else if (arg.size() > 1 && arg[0] == '-') {
       problem = "unknown option " + arg;
-      return false;
     } else {
       options.files.push_back(arg);
     }
   }
+  if (!problem.empty()) return false;
   if (options.files.empty()) problem = "no grammar file given";
   if (command != Command::Check && options.files.size() > 1) problem = "give one grammar file";
   return problem.empty();
 }
 
-}  // namespace
+// Whether the terminal's locale writes UTF-8. The locale is put back to
+// "C" at once: nothing else here may depend on it.
+bool localeIsUtf8() {
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Command command = argc < 2 ? Command::None : commandNamed(argv[1]);
   if (command == Command::None) return usageError(argc < 2 ? "no command given" : std::string("unknown command ") + argv[1]);
-  if (command == Command::Help) {
+  if (command == Command::Version) {
+    std::printf("natterix %s\n", VELMORAN_VERSION);
+    return EXIT_CLEAN;
+  }
+  bool help = command == Command::Help;
+  for (int i = 2; i < argc; ++i) help = help || std::strcmp(argv[i], "--help") == 0;
+  if (help) {
     printHelp(stdout);
     return EXIT_CLEAN;
   }
-  for (int i = 2; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) {
-      printHelp(stdout);
-      return EXIT_CLEAN;
-    }
   Options options;
+  std::optional<bool> forcedUtf8;
   std::string problem;
-  if (!parseOptions(command, argc, argv, options, problem)) return usageError(problem);
+  if (!parseOptions(command, argc, argv, options, forcedUtf8, problem)) return usageError(problem);
+  options.utf8 = forcedUtf8.value_or(localeIsUtf8());
   if (!cp932Available()) {
     std::fprintf(stderr, "natterix: the system's iconv has no CP932 (Shift-JIS) converter\n");
     return EXIT_TROUBLE;
@@ -93,6 +127,11 @@ int main(int argc, char** argv) {
   switch (command) {
     case Command::Check: return runCheck(options);
     case Command::Stats: return runStats(options);
-    default: return runSample(options);
+    case Command::Sample: return runSample(options);
+    default: return runBuild(options);
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

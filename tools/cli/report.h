@@ -1,4 +1,5 @@
-// Findings printed as editors and CI read them: FILE:LINE: error: ...
+// Findings printed as editors and CI read them: FILE:LINE: error: ...,
+// or FILE:LINE:COL: where the column helps.
 #pragma once
 
 #include <cstdio>
@@ -6,9 +7,12 @@
 #include <vector>
 
 #include "finding.h"
+#include "source_encoding.h"
 
-// Writes one line per finding to out, the message in Shift-JIS or, with
-// utf8, converted to UTF-8.
-void printFindings(std::FILE* out, const std::string& file, const std::vector<Finding>& findings, bool utf8);
+// Writes one line per finding to out, in the order of the file's lines:
+// the problems of a UTF-8 source (with their columns) and the findings of
+// the checks, whose Shift-JIS messages are converted to UTF-8 with utf8.
+void printReport(std::FILE* out, const std::string& file, const std::vector<SourceFinding>& source,
+                 const std::vector<Finding>& findings, bool utf8);
 
 bool hasErrors(const std::vector<Finding>& findings);

@@ -11,11 +11,13 @@ constexpr char REPLACEMENT_CHARACTER[] = "\xEF\xBF\xBD";
 
 int runSample(const Options& options) {
   int status = EXIT_CLEAN;
-  std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options.utf8, status);
+  std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options, status);
   if (!loaded) return status;
   seedRandom(seedFor(options));
   long count = options.count < 0 ? SAMPLE_PHRASES : options.count;
-  for (long i = 0; i < count; ++i) {
+  // A write error (a full disk, a closed pipe) ends the sample early; main
+  // reports it.
+  for (long i = 0; i < count && !std::ferror(stdout); ++i) {
     char phrase[LINE_SIZE];
     loaded->grammar().compose(phrase);
     std::string line = options.utf8 ? cp932ToUtf8(phrase, REPLACEMENT_CHARACTER) : std::string(phrase);

@@ -77,7 +77,7 @@ void printSample(const SampleStats& s, std::uint32_t seed) {
 
 int runStats(const Options& options) {
   int status = EXIT_CLEAN;
-  std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options.utf8, status);
+  std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options, status);
   if (!loaded) return status;
   printSize(*loaded);
   std::uint32_t seed = seedFor(options);

@@ -8,7 +8,6 @@ namespace {
 constexpr unsigned char LEAD_LOW_FIRST = 0x81, LEAD_LOW_LAST = 0x9F;
 constexpr unsigned char LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_LAST = 0xFC;
 constexpr unsigned char TRAIL_FIRST = 0x40, TRAIL_LAST = 0xFC, NOT_TRAIL = 0x7F;
-constexpr unsigned char ASCII_LIMIT = 0x80;
 constexpr std::size_t UTF8_CHUNK = 256;
 
 const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
@@ -23,11 +22,6 @@ iconv_t toWide() {
 
 iconv_t toUtf8() {
   static iconv_t cd = iconv_open("UTF-8", "CP932");
-  return cd;
-}
-
-iconv_t utf8ToWide() {
-  static iconv_t cd = iconv_open("WCHAR_T", "UTF-8");
   return cd;
 }
 
@@ -52,7 +46,7 @@ bool isLeadByte(unsigned char lead) {
   return (lead >= LEAD_LOW_FIRST && lead <= LEAD_LOW_LAST) || (lead >= LEAD_HIGH_FIRST && lead <= LEAD_HIGH_LAST);
 }
 
-bool cp932Available() { return toWide() != NO_CONVERTER && toUtf8() != NO_CONVERTER && utf8ToWide() != NO_CONVERTER; }
+bool cp932Available() { return toWide() != NO_CONVERTER && toUtf8() != NO_CONVERTER; }
 
 Cp932Char decodeCp932(const char* text, std::size_t left) {
   auto lead = static_cast<unsigned char>(text[0]);
@@ -86,19 +80,16 @@ std::string cp932ToUtf8(const std::string& text, const std::string& replacement)
   return out;
 }
 
-bool looksLikeUtf8(const std::string& text) {
-  bool wide = false;
-  for (char c : text) wide = wide || static_cast<unsigned char>(c) >= ASCII_LIMIT;
-  if (!wide) return false;
-  iconv_t cd = utf8ToWide();
+std::size_t firstInvalidCp932(const std::string& text) {
+  iconv_t cd = toUtf8();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
   while (inLeft > 0) {
-    wchar_t chunk[UTF8_CHUNK];
-    char* to = reinterpret_cast<char*>(chunk);
+    char chunk[UTF8_CHUNK * 16];
+    char* to = chunk;
     std::size_t outLeft = sizeof chunk;
-    if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) && errno != E2BIG) break;
   }
-  return true;
+  return text.size() - inLeft;
 }

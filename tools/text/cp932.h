@@ -28,5 +28,7 @@ Cp932Char decodeCp932(const char* text, std::size_t left);
 // replacement (which the caller chooses, e.g. U+FFFD or an escape).
 std::string cp932ToUtf8(const std::string& text, const std::string& replacement);
 
-// True when text is valid UTF-8 and holds at least one non-ASCII character.
-bool looksLikeUtf8(const std::string& text);
+// The offset of the first byte of text that does not begin a valid CP932
+// character (a cut character at the end counts), or text.size() when all
+// of it is valid. Converts in bulk, so that it is quick on large files.
+std::size_t firstInvalidCp932(const std::string& text);

@@ -53,31 +53,56 @@ Decoded decodeUtf8(std::string_view text, std::size_t at) {
   return {length, code <= LAST_CODE_POINT, code};
 }
 
+// Steps over utf8 one character at a time, keeping line and column.
+class Utf8Walk {
+ public:
+  explicit Utf8Walk(std::string_view text) : text_(text) {}
+  bool done() const { return at_ >= text_.size(); }
+  Decoded next() {
+    Decoded c = decodeUtf8(text_, at_);
+    at_ += c.bytes;
+    charLine_ = line_, charColumn_ = column_;
+    if (c.valid && c.code == '\n') {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+    return c;
+  }
+  // Where the character last returned by next() stood.
+  EncodeProblem at(char32_t code) const { return {charLine_, charColumn_, code}; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  long line_ = 1, column_ = 1;            // of the next character
+  long charLine_ = 1, charColumn_ = 1;    // of the last one
+};
+
 }  // namespace
+
+std::optional<EncodeProblem> firstInvalidUtf8(std::string_view utf8) {
+  for (Utf8Walk walk(utf8); !walk.done();)
+    if (!walk.next().valid) return walk.at(0);
+  return std::nullopt;
+}
 
 std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out) {
   std::vector<EncodeProblem> problems;
   out.reserve(out.size() + utf8.size());
-  long line = 1, column = 1;
-  for (std::size_t at = 0; at < utf8.size();) {
-    Decoded c = decodeUtf8(utf8, at);
-    at += c.bytes;
+  for (Utf8Walk walk(utf8); !walk.done();) {
+    Decoded c = walk.next();
     std::uint16_t bytes = c.valid && c.code < TABLE_SIZE ? CP932_FROM_UNICODE[c.code] : NOT_HELD;
     if (!c.valid) {
-      problems.push_back({line, column, 0});
+      problems.push_back(walk.at(0));
     } else if (bytes == NOT_HELD) {
-      problems.push_back({line, column, c.code});
+      problems.push_back(walk.at(c.code));
     } else if (bytes < 0x100) {
       out += static_cast<char>(bytes);
     } else {
       out += static_cast<char>(bytes >> 8);
       out += static_cast<char>(bytes & 0xFF);
-    }
-    if (c.valid && c.code == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
     }
   }
   return problems;

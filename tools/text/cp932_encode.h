@@ -3,6 +3,7 @@
 // for the web page (Emscripten).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,3 +22,8 @@ struct EncodeProblem {
 // byte and the continuation bytes that fit it, or one stray byte), and
 // count as one column.
 std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out);
+
+// The first place where utf8 is not UTF-8, as utf8ToCp932 would tell it
+// (code 0); nullopt when all of it is. Stops there, so that telling a
+// Shift-JIS file from a UTF-8 one costs little.
+std::optional<EncodeProblem> firstInvalidUtf8(std::string_view utf8);

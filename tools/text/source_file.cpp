@@ -1,6 +1,7 @@
 #include "source_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,15 @@
 namespace {
 
 constexpr std::size_t READ_CHUNK = 64 * 1024;
+
+const char* whatItIs(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "of another kind";
+}
 
 bool readAll(int fd, std::string& content) {
   char chunk[READ_CHUNK];
@@ -25,13 +35,27 @@ bool readAll(int fd, std::string& content) {
 
 bool readSourceFile(const std::string& path, std::string& content, std::string& problem) {
   content.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may
+  // never come.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     problem = std::strerror(errno);
     return false;
   }
-  bool read = readAll(fd, content);
-  if (!read) problem = std::strerror(errno);
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) {
+    problem = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = std::string("not a regular file (") + whatItIs(st.st_mode) + ")";
+    ok = false;
+  } else {
+    // One allocation of the right size: a large file then needs no more
+    // than itself while it is read.
+    content.reserve(static_cast<std::size_t>(st.st_size));
+    ok = readAll(fd, content);
+    if (!ok) problem = std::strerror(errno);
+  }
   close(fd);
-  return read;
+  return ok;
 }

@@ -1,0 +1,73 @@
+// natterix build: a grammar source to the Shift-JIS data file the program
+// reads. A UTF-8 source is converted; a Shift-JIS file is written as it is.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+#include "report.h"
+
+namespace {
+
+constexpr mode_t FILE_MODE = 0666;   // less the umask, as any new file
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes bytes to a temporary file beside out and renames it to out, so
+// that out is never left half written. False (and errno set) on failure,
+// with no file left behind.
+bool replaceFile(const std::string& out, const std::string& bytes) {
+  std::string temp = out + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, FILE_MODE & ~mask) == 0 && writeAll(fd, bytes);
+  int saved = errno;
+  if (close(fd) != 0 && ok) ok = false, saved = errno;
+  if (ok && rename(temp.c_str(), out.c_str()) != 0) ok = false, saved = errno;
+  if (!ok) {
+    unlink(temp.c_str());
+    errno = saved;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int runBuild(const Options& options) {
+  const std::string& path = options.files[0];
+  int status = EXIT_CLEAN;
+  std::optional<GrammarText> text = readGrammarText(path, options, status);
+  if (!text) return status;
+  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8);
+  if (!problems.empty()) {
+    printReport(stderr, path, problems, {}, options.utf8);
+    return EXIT_FINDINGS;
+  }
+  if (!options.output || *options.output == "-") {
+    // main reports a failed write to standard output.
+    std::fwrite(text->sjis.data(), 1, text->sjis.size(), stdout);
+    return EXIT_CLEAN;
+  }
+  if (!replaceFile(*options.output, text->sjis)) {
+    std::fprintf(stderr, "natterix: cannot write %s: %s\n", options.output->c_str(), std::strerror(errno));
+    return EXIT_TROUBLE;
+  }
+  return EXIT_CLEAN;
+}

@@ -1,0 +1,45 @@
+// The one way every command reads a grammar file and reports what stops
+// it, and the seed of a command.
+#include <cstdio>
+#include <ctime>
+
+#include "commands.h"
+#include "grammar_check.h"
+#include "report.h"
+#include "source_file.h"
+
+std::optional<GrammarText> readGrammarText(const std::string& path, const Options& options, int& status) {
+  std::string content, problem;
+  if (!readSourceFile(path, content, problem)) {
+    std::fprintf(stderr, "natterix: cannot read %s: %s\n", path.c_str(), problem.c_str());
+    status = EXIT_TROUBLE;
+    return std::nullopt;
+  }
+  status = EXIT_CLEAN;
+  return toShiftJis(std::move(content), options.encoding);
+}
+
+std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Options& options, int& status) {
+  std::optional<GrammarText> text = readGrammarText(path, options, status);
+  if (!text) return nullptr;
+  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8);
+  if (!problems.empty()) {
+    printReport(stderr, path, problems, {}, options.utf8);
+    status = EXIT_FINDINGS;
+    return nullptr;
+  }
+  auto loaded = std::make_unique<LoadedGrammar>(std::move(*text));
+  if (!loaded->loaded()) {
+    printReport(stderr, path, {}, checkGrammar(*loaded), options.utf8);
+    status = EXIT_FINDINGS;
+    return nullptr;
+  }
+  return loaded;
+}
+
+std::uint32_t seedFor(const Options& options) {
+  if (options.haveSeed) return options.seed;
+  auto seed = static_cast<std::uint32_t>(std::time(nullptr)) & 0xFFFFu;
+  std::fprintf(stderr, "natterix: seed %u\n", static_cast<unsigned>(seed));
+  return seed;
+}

@@ -1,0 +1,112 @@
+#include "source_encoding.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cp932.h"
+
+namespace {
+
+bool holdsNonAscii(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The line, counted from 1, of the byte at offset.
+long lineAt(const std::string& text, std::size_t offset) {
+  return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+}  // namespace
+
+GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced) {
+  GrammarText text{SourceEncoding::ShiftJis, {}, {}};
+  std::optional<EncodeProblem> bad = firstInvalidUtf8(content);
+  bool wide = holdsNonAscii(content);
+  SourceEncoding guess = wide && !bad ? SourceEncoding::Utf8 : SourceEncoding::ShiftJis;
+  if (bad && !forced) {
+    std::size_t badSjis = firstInvalidCp932(content);
+    if (badSjis < content.size() && lineAt(content, badSjis) < bad->line) guess = SourceEncoding::Utf8;
+  }
+  text.encoding = forced.value_or(guess);
+  if (text.encoding == SourceEncoding::Utf8 && wide) {
+    text.problems = utf8ToCp932(content, text.sjis);
+  } else {
+    // ASCII alone is the same in both encodings.
+    text.sjis = std::move(content);
+    text.validUtf8 = !bad;
+    if (bad) text.firstBadUtf8Line = bad->line, text.firstBadUtf8Column = bad->column;
+  }
+  return text;
+}
+
+const char* encodingName(SourceEncoding encoding) { return encoding == SourceEncoding::Utf8 ? "UTF-8" : "Shift-JIS"; }
+
+namespace {
+
+std::string utf8Char(char32_t code) {
+  std::string s;
+  if (code < 0x800) {
+    s += static_cast<char>(0xC0 | code >> 6);
+  } else if (code < 0x10000) {
+    s += static_cast<char>(0xE0 | code >> 12);
+    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | code >> 18);
+    s += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+  }
+  s += static_cast<char>(0x80 | (code & 0x3F));
+  return s;
+}
+
+std::string shownChar(char32_t code, bool utf8Output) {
+  std::string bytes = utf8Char(code);
+  if (utf8Output) return bytes;
+  std::string escaped;
+  for (char c : bytes) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+    escaped += buf;
+  }
+  return escaped;
+}
+
+std::string unencodable(char32_t code, bool utf8Output) {
+  char point[16];
+  std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(code));
+  return std::string("the character ") + point + " \"" + shownChar(code, utf8Output) +
+         "\" has no Shift-JIS (code page 932) form, so the program cannot show it; write another in its place";
+}
+
+std::string notUtf8(long morePlaces, long moreLines) {
+  std::string message = "bytes that are not UTF-8";
+  if (morePlaces > 0)
+    message += " (and " + std::to_string(morePlaces) + " more such places, on " + std::to_string(moreLines) +
+               (moreLines == 1 ? " more line)" : " more lines)");
+  return message + "; save the file in UTF-8, or give --encoding sjis for a Shift-JIS file";
+}
+
+}  // namespace
+
+std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output) {
+  std::vector<SourceFinding> findings;
+  const EncodeProblem* firstBad = nullptr;
+  long morePlaces = 0, moreLines = 0, lastBadLine = 0;
+  for (const EncodeProblem& p : text.problems) {
+    if (p.code != 0) {
+      findings.push_back({p.line, p.column, unencodable(p.code, utf8Output), "unencodable"});
+      continue;
+    }
+    if (firstBad == nullptr) {
+      firstBad = &p;
+      findings.push_back({p.line, p.column, "", "invalid-utf8"});
+    } else {
+      ++morePlaces;
+      moreLines += p.line != lastBadLine;
+    }
+    lastBadLine = p.line;
+  }
+  for (SourceFinding& f : findings)
+    if (f.message.empty()) f.message = notUtf8(morePlaces, moreLines);
+  return findings;
+}

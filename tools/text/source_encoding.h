@@ -1,0 +1,56 @@
+// Which encoding a grammar file is in, and the Shift-JIS bytes the loader
+// reads from it.
+//
+// The rule: a file that is valid UTF-8 throughout and holds at least one
+// byte outside ASCII is a UTF-8 source; a file that is not valid UTF-8 is
+// a Shift-JIS data file, unless it is not valid Shift-JIS either and reads
+// as UTF-8 to a later line than as Shift-JIS (a UTF-8 source with a stray
+// byte). A Shift-JIS file of real text cannot pass for UTF-8: its
+// double-byte characters put a byte of 0x40-0x7F (or a second lead byte)
+// where UTF-8 needs a continuation byte 0x80-0xBF, so that a few lines of
+// Japanese are enough to fail; and a file of ASCII alone is the same in
+// both encodings. The author may force either encoding.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cp932_encode.h"
+
+enum class SourceEncoding { ShiftJis, Utf8 };
+
+struct GrammarText {
+  SourceEncoding encoding;
+  std::string sjis;   // what the loader reads: the file itself, or its conversion
+  // Converting a UTF-8 source: every character CP932 cannot hold, and (as
+  // utf8ToCp932 tells them) the bytes that are not UTF-8; such places are
+  // left out of sjis, whose lines stay the lines of the file.
+  std::vector<EncodeProblem> problems;
+  // Read as Shift-JIS: whether the file is valid UTF-8 all the same, else
+  // where it first is not (line 0: it is).
+  bool validUtf8 = false;
+  long firstBadUtf8Line = 0, firstBadUtf8Column = 0;
+};
+
+// content in the encoding that forced gives, else in the one the rule
+// above picks.
+GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced);
+
+// "UTF-8" or "Shift-JIS", for messages.
+const char* encodingName(SourceEncoding encoding);
+
+// A problem of a UTF-8 source as natterix reports it, at the line and
+// column of the file.
+struct SourceFinding {
+  long line;
+  long column;
+  std::string message;   // in the output encoding already
+  const char* kind;      // "unencodable" or "invalid-utf8"
+};
+
+// Every character that CP932 cannot hold, one finding each (the character
+// shown as itself in UTF-8 output, as \xNN escapes of its UTF-8 bytes in
+// Shift-JIS output), and the bytes that are not UTF-8 as one finding at
+// the first of them, however many there are.
+std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output);
