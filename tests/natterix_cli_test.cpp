@@ -11,17 +11,19 @@
 #include "finding.h"
 #include "natterix.h"
 #include "random.h"
+#include "sjis_to_utf8.h"
 #include "support.h"
 #include "text_reader.h"
 
 namespace {
 
 // In the C locale, so that output is Shift-JIS unless a test asks for more.
-RunResult natterix(const std::string& dir, std::vector<std::string> args, const char* locale = "LC_ALL=C") {
+RunResult natterix(const std::string& dir, std::vector<std::string> args, const char* locale = "LC_ALL=C",
+                   const std::string& input = "") {
   std::vector<const char*> argv{"env", locale, NATTERIX_BINARY};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return runCommand(dir, "", argv.data());
+  return runCommand(dir, input, argv.data());
 }
 
 const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
@@ -322,6 +324,77 @@ TEST(NatterixVersion, PrintsTheProjectVersion) {
   RunResult r = natterix(".", {"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string("natterix ") + PROJECT_VERSION + "\n");
+}
+
+// ---- natterix screen against the program itself. ----
+
+bool haveFaketime() {
+  const char* const argv[] = {"faketime", "2026-01-01 00:00:00", "true", nullptr};
+  return runCommand(".", "", argv).status == 0;
+}
+
+// The program's screen for input, with the clock frozen at time (so that
+// it seeds itself with its low 16 bits), in dir, which holds Natterix.dat.
+RunResult programAt(const std::string& dir, const char* time, const std::string& input) {
+  const char* const argv[] = {"faketime", time, VELMORAN_BINARY, nullptr};
+  return runCommand(dir, input, argv);
+}
+
+std::uint32_t seedAt(const char* time) {
+  const char* const argv[] = {"faketime", time, "date", "+%s", nullptr};
+  return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
+}
+
+std::string viewed(const std::string& sjisScreen) {
+  SjisToUtf8 converter;
+  std::string out;
+  auto sink = [](void* to, const char* utf8, std::size_t size) {
+    static_cast<std::string*>(to)->append(utf8, size);
+    return true;
+  };
+  converter.feed(sjisScreen.data(), sjisScreen.size(), sink, &out);
+  converter.finish(sink, &out);
+  return out;
+}
+
+TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
+  if (!haveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  ScratchDir dir;
+  std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
+  dir.write("my.txt", source);
+  dir.write("Natterix.dat", readFile(SHIPPED_GRAMMAR));
+  // Batches, a list, a long command line, and the end of the input.
+  const std::vector<std::string> inputs = {"\n\nl\n.\n", "\n\n\n\n\n\n\nL\n\n", std::string(600, 'x') + "\n\n.\n", ""};
+  for (const char* time : {"2026-01-01 00:00:00", "2026-03-14 15:09:26"}) {
+    std::uint32_t seed = seedAt(time);
+    for (const std::string& input : inputs) {
+      RunResult program = programAt(dir.path(), time, input);
+      ASSERT_EQ(program.status, 0) << program.err;
+      for (const char* file : {"my.txt", "Natterix.dat"}) {
+        RunResult screen = natterix(dir.path(), {"screen", "--sjis", file, "--seed", std::to_string(seed)}, "LC_ALL=C", input);
+        EXPECT_EQ(screen.status, 0);
+        EXPECT_EQ(screen.err, "");
+        EXPECT_EQ(screen.out, program.out) << file << " at " << time;
+      }
+      RunResult utf8 = natterix(dir.path(), {"screen", "--utf8", "my.txt", "--seed", std::to_string(seed)}, "LC_ALL=C", input);
+      EXPECT_EQ(utf8.out, viewed(program.out)) << "at " << time;
+    }
+    // Without --seed the clock's, told once on standard error, as the
+    // program takes it.
+    const char* const argv[] = {"env", "LC_ALL=C", "faketime", time, NATTERIX_BINARY, "screen", "my.txt", nullptr};
+    RunResult clocked = runCommand(dir.path(), inputs[0], argv);
+    EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
+    EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
+  }
+}
+
+TEST(NatterixScreen, AGrammarThatFailsToLoadShowsNoScreen) {
+  ScratchDir dir;
+  dir.write("broken.dat", BROKEN);
+  RunResult r = natterix(dir.path(), {"screen", "broken.dat", "--seed", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("broken.dat:1: error: header line", 0), 0u) << r.err;
 }
 
 }  // namespace

@@ -1,28 +1,36 @@
 // natterix: the grammar authors' tool. Checks grammar files, shows their
-// statistics, samples their phrases and builds the data file, through the
-// program's own loader and generator.
+// statistics, samples their phrases and their screen, and builds the data
+// file, through the program's own loader, generator and forum loop.
+#include <fcntl.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "commands.h"
 #include "cp932.h"
+#include "heap.h"
 
 namespace {
 
 constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
 
-enum class Command { Check, Stats, Sample, Build, Help, Version, None };
+enum class Command { Check, Stats, Sample, Build, Screen, Help, Version, None };
 
 Command commandNamed(const std::string& name) {
   if (name == "check") return Command::Check;
   if (name == "stats") return Command::Stats;
   if (name == "sample") return Command::Sample;
   if (name == "build") return Command::Build;
+  if (name == "screen") return Command::Screen;
   if (name == "--help" || name == "-h" || name == "help") return Command::Help;
   if (name == "--version") return Command::Version;
   return Command::None;
@@ -55,7 +63,7 @@ const char* valueOf(int& i, int argc, char** argv, const std::string& arg, std::
 bool parseOptions(Command command, int argc, char** argv, Options& options, std::optional<bool>& forcedUtf8,
                   std::string& problem) {
   bool drawing = command == Command::Stats || command == Command::Sample;
-  bool seeded = drawing;
+  bool seeded = drawing || command == Command::Screen;
   for (int i = 2; i < argc && problem.empty(); ++i) {
     std::string arg = argv[i];
     if (arg == "--strict" && command == Command::Check) {
@@ -102,6 +110,48 @@ bool localeIsUtf8() {
   return utf8;
 }
 
+// A standard stream that the caller left closed gets /dev/null opened
+// read-only in its place: writing there then fails as writing to a closed
+// stream would, and no file this run opens can take its number and
+// receive the output meant for it.
+void holdClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      int held = open("/dev/null", O_RDONLY);
+      if (held >= 0 && held != fd) {
+        dup2(held, fd);
+        close(held);
+      }
+    }
+}
+
+// Output to standard output is checked once, at the end: a full disk, a
+// closed stream or a closed pipe.
+int finishOutput(int status) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "natterix: write error: %s\n", errno != 0 ? std::strerror(errno) : "output lost");
+  return status > EXIT_TROUBLE ? status : EXIT_TROUBLE;
+}
+
+// A library exception that nothing caught, or one thrown where none may
+// pass: still one line and a status, never an abort.
+[[noreturn]] void onTerminate() {
+  try {
+    std::exception_ptr current = std::current_exception();
+    if (current) std::rethrow_exception(current);
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
+  } catch (const std::length_error&) {
+    outOfMemory();
+  } catch (...) {
+  }
+  static const char message[] = "natterix: internal error\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(EXIT_TROUBLE);
+}
+
 int run(int argc, char** argv) {
   Command command = argc < 2 ? Command::None : commandNamed(argv[1]);
   if (command == Command::None) return usageError(argc < 2 ? "no command given" : std::string("unknown command ") + argv[1]);
@@ -128,10 +178,30 @@ int run(int argc, char** argv) {
     case Command::Check: return runCheck(options);
     case Command::Stats: return runStats(options);
     case Command::Sample: return runSample(options);
-    default: return runBuild(options);
+    case Command::Build: return runBuild(options);
+    default: return runScreen(options);
   }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+  holdClosedStandardStreams();
+  // A closed pipe is a write error to report, not a signal to die of.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(onTerminate);
+  // The loader's own end when memory runs out, in this tool's words.
+  setAbnormalTerminationMessage("natterix: out of memory\n");
+  int status;
+  try {
+    status = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
+  } catch (const std::length_error&) {
+    outOfMemory();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "natterix: internal error: %s\n", e.what());
+    status = EXIT_TROUBLE;
+  }
+  return finishOutput(status);
+}
