@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "cp932.h"
 #include "heap.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -128,18 +129,22 @@ void holdClosedStandardStreams() {
 // Output to standard output is checked once, at the end: a full disk, a
 // closed stream or a closed pipe.
 int finishOutput(int status) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "natterix: write error: %s\n", errno != 0 ? std::strerror(errno) : "output lost");
+  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (!failed) return status;
+  int error = standardOutputError();
+  std::fprintf(stderr, "natterix: write error: %s\n", error != 0 ? std::strerror(error) : "output lost");
   return status > EXIT_TROUBLE ? status : EXIT_TROUBLE;
 }
 
 // A library exception that nothing caught, or one thrown where none may
-// pass: still one line and a status, never an abort.
+// pass: still one line and a status, never an abort. Without any exception
+// at hand, the C++ runtime found no memory to raise one (our own code never
+// rethrows outside a handler), so memory ran out.
 [[noreturn]] void onTerminate() {
+  std::exception_ptr current = std::current_exception();
+  if (!current) outOfMemory();
   try {
-    std::exception_ptr current = std::current_exception();
-    if (current) std::rethrow_exception(current);
+    std::rethrow_exception(current);
   } catch (const std::bad_alloc&) {
     outOfMemory();
   } catch (const std::length_error&) {
@@ -187,6 +192,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   holdClosedStandardStreams();
+  watchStandardOutput();
   // A closed pipe is a write error to report, not a signal to die of.
   std::signal(SIGPIPE, SIG_IGN);
   std::set_terminate(onTerminate);

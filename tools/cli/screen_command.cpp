@@ -3,9 +3,7 @@
 // standard input as the program reads them.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "commands.h"
 #include "forum.h"
@@ -16,13 +14,10 @@
 
 namespace {
 
-// errno of the first write to standard output that failed; 0 while none has.
-int writeError = 0;
-
+// Flushed at once: the loop flushes before it waits for a line. main
+// reports a failed write.
 bool toStdout(void*, const char* utf8, std::size_t size) {
-  if (std::fwrite(utf8, 1, size, stdout) == size && std::fflush(stdout) == 0) return true;
-  if (writeError == 0) writeError = errno;
-  return false;
+  return std::fwrite(utf8, 1, size, stdout) == size && std::fflush(stdout) == 0;
 }
 
 // The screen's Shift-JIS stream, converted as the viewer converts it (so a
@@ -63,12 +58,6 @@ int runScreen(const Options& options) {
     if (screen == nullptr) outOfMemory();   // its one way to fail
     runForum(in, screen);
     std::fclose(screen);
-    if (writeError != 0) {
-      std::fprintf(stderr, "natterix: write error: %s\n", std::strerror(writeError));
-      status = EXIT_TROUBLE;
-      // Told here, with its cause; main need not tell it again.
-      std::clearerr(stdout);
-    }
   }
   theGrammar = nullptr;
   return status;
