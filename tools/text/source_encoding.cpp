@@ -1,9 +1,9 @@
 #include "source_encoding.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cp932.h"
+#include "display_text.h"
 
 namespace {
 
@@ -59,22 +59,14 @@ std::string utf8Char(char32_t code) {
   return s;
 }
 
+// The character itself in UTF-8 output; Shift-JIS cannot hold it.
 std::string shownChar(char32_t code, bool utf8Output) {
   std::string bytes = utf8Char(code);
-  if (utf8Output) return bytes;
-  std::string escaped;
-  for (char c : bytes) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
-    escaped += buf;
-  }
-  return escaped;
+  return utf8Output ? bytes : escapedBytes(bytes);
 }
 
 std::string unencodable(char32_t code, bool utf8Output) {
-  char point[16];
-  std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(code));
-  return std::string("the character ") + point + " \"" + shownChar(code, utf8Output) +
+  return "the character " + codePoint(code) + " \"" + shownChar(code, utf8Output) +
          "\" has no Shift-JIS (code page 932) form, so the program cannot show it; write another in its place";
 }
 
