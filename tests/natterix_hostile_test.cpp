@@ -37,6 +37,9 @@ RunResult natterixRedirected(const std::string& dir, const std::string& args, co
 }
 
 TEST(NatterixHostile, UnderAnyAddressSpaceLimitEndsWithAStatusNeverASignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits leave";
+#endif
   ScratchDir dir;
   // The 10 MB benchmark grammar: 4096 rules of 64 alternatives.
   dir.write("big.dat", syntheticGrammar(4096, 64));

@@ -11,9 +11,15 @@ bool holdsNonAscii(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// The line, counted from 1, of the byte at offset.
-long lineAt(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+// The first lines of text, each with its line feed.
+std::string_view firstLines(const std::string& text, long lines) {
+  std::size_t end = 0;
+  for (long l = 0; l < lines; ++l) {
+    std::size_t feed = text.find('\n', end);
+    if (feed == std::string::npos) return text;
+    end = feed + 1;
+  }
+  return std::string_view(text).substr(0, end);
 }
 
 }  // namespace
@@ -24,8 +30,11 @@ GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced
   bool wide = holdsNonAscii(content);
   SourceEncoding guess = wide && !bad ? SourceEncoding::Utf8 : SourceEncoding::ShiftJis;
   if (bad && !forced) {
-    std::size_t badSjis = firstInvalidCp932(content);
-    if (badSjis < content.size() && lineAt(content, badSjis) < bad->line) guess = SourceEncoding::Utf8;
+    // UTF-8 wins only if Shift-JIS fails on an earlier line, so only those
+    // lines are read as Shift-JIS: a Shift-JIS file fails UTF-8 within its
+    // first lines of text, and this costs little.
+    std::string_view before = firstLines(content, bad->line - 1);
+    if (firstInvalidCp932(before) < before.size()) guess = SourceEncoding::Utf8;
   }
   text.encoding = forced.value_or(guess);
   if (text.encoding == SourceEncoding::Utf8 && wide) {
