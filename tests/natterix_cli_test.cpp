@@ -2,6 +2,7 @@
 // against the library's own generator, `stats`, and --help.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -335,8 +336,17 @@ bool haveFaketime() {
 
 // The program's screen for input, with the clock frozen at time (so that
 // it seeds itself with its low 16 bits), in dir, which holds Natterix.dat.
+// faketime's library is preloaded ahead of AddressSanitizer's runtime,
+// which is harmless here but refused unless told: an env argument that
+// tells it (and keeps every other option).
+std::string asanBesideFaketime() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
+}
+
 RunResult programAt(const std::string& dir, const char* time, const std::string& input) {
-  const char* const argv[] = {"faketime", time, VELMORAN_BINARY, nullptr};
+  std::string options = asanBesideFaketime();
+  const char* const argv[] = {"env", options.c_str(), "faketime", time, VELMORAN_BINARY, nullptr};
   return runCommand(dir, input, argv);
 }
 
@@ -381,7 +391,8 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
     }
     // Without --seed the clock's, told once on standard error, as the
     // program takes it.
-    const char* const argv[] = {"env", "LC_ALL=C", "faketime", time, NATTERIX_BINARY, "screen", "my.txt", nullptr};
+    std::string options = asanBesideFaketime();
+    const char* const argv[] = {"env", "LC_ALL=C", options.c_str(), "faketime", time, NATTERIX_BINARY, "screen", "my.txt", nullptr};
     RunResult clocked = runCommand(dir.path(), inputs[0], argv);
     EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
     EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
