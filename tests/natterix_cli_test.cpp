@@ -310,6 +310,20 @@ TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
   EXPECT_NE(shown.err.find("U+1F600 \"😀\""), std::string::npos) << shown.err;
 }
 
+TEST(NatterixEncoding, CommandsThatRunTheGrammarRefuseASourceThatDoesNotConvert) {
+  ScratchDir dir;
+  dir.write("bad.txt", grammarFile({"＠文", "ねこ😀です"}));
+  for (const char* command : {"stats", "sample", "screen"}) {
+    RunResult r = natterix(dir.path(), {command, "bad.txt", "--seed", "1"});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_EQ(r.err.rfind("bad.txt:3:3: error: the character U+1F600", 0), 0u) << command << ": " << r.err;
+  }
+  RunResult checked = natterix(dir.path(), {"check", "bad.txt"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.out.rfind("bad.txt:3:3: error: the character U+1F600", 0), 0u) << checked.out;
+}
+
 TEST(NatterixOutput, FollowsTheLocaleUnlessForced) {
   ScratchDir dir;
   dir.write("warned.dat", WARNED);
