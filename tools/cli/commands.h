@@ -61,9 +61,5 @@ std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Op
 // run can be repeated.
 std::uint32_t seedFor(const Options& options);
 
-// Writes pending output, then "natterix: out of memory" on standard error,
-// without needing memory for it, and ends with EXIT_NO_MEMORY.
-[[noreturn]] void outOfMemory();
-
 void printUsage(std::FILE* out);
 void printHelp(std::FILE* out);

@@ -65,7 +65,7 @@ constexpr char COMMANDS[] =
     "     are not UTF-8\n"
     "  2  a file that cannot be read (missing, or not a regular file: a pipe,\n"
     "     a device); a wrong command line; a write error (natterix: write\n"
-    "     error: ...)\n"
+    "     error: ...); an internal error, a fault to report\n"
     "  3  out of memory (natterix: out of memory)\n"
     "\n"
     "Problems of a UTF-8 source:\n"

@@ -1,23 +1,17 @@
 // natterix: the grammar authors' tool. Checks grammar files, shows their
 // statistics, samples their phrases and their screen, and builds the data
 // file, through the program's own loader, generator and forum loop.
-#include <fcntl.h>
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "commands.h"
 #include "cp932.h"
-#include "heap.h"
+#include "out_of_memory.h"
 #include "standard_output.h"
 
 namespace {
@@ -111,52 +105,6 @@ bool localeIsUtf8() {
   return utf8;
 }
 
-// A standard stream that the caller left closed gets /dev/null opened
-// read-only in its place: writing there then fails as writing to a closed
-// stream would, and no file this run opens can take its number and
-// receive the output meant for it.
-void holdClosedStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      int held = open("/dev/null", O_RDONLY);
-      if (held >= 0 && held != fd) {
-        dup2(held, fd);
-        close(held);
-      }
-    }
-}
-
-// Output to standard output is checked once, at the end: a full disk, a
-// closed stream or a closed pipe.
-int finishOutput(int status) {
-  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-  if (!failed) return status;
-  int error = standardOutputError();
-  std::fprintf(stderr, "natterix: write error: %s\n", error != 0 ? std::strerror(error) : "output lost");
-  return status > EXIT_TROUBLE ? status : EXIT_TROUBLE;
-}
-
-// A library exception that nothing caught, or one thrown where none may
-// pass: still one line and a status, never an abort. Without any exception
-// at hand, the C++ runtime found no memory to raise one (our own code never
-// rethrows outside a handler), so memory ran out.
-[[noreturn]] void onTerminate() {
-  std::exception_ptr current = std::current_exception();
-  if (!current) outOfMemory();
-  try {
-    std::rethrow_exception(current);
-  } catch (const std::bad_alloc&) {
-    outOfMemory();
-  } catch (const std::length_error&) {
-    outOfMemory();
-  } catch (...) {
-  }
-  static const char message[] = "natterix: internal error\n";
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-  (void)ignored;
-  _exit(EXIT_TROUBLE);
-}
-
 int run(int argc, char** argv) {
   Command command = argc < 2 ? Command::None : commandNamed(argv[1]);
   if (command == Command::None) return usageError(argc < 2 ? "no command given" : std::string("unknown command ") + argv[1]);
@@ -191,23 +139,13 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  holdClosedStandardStreams();
-  watchStandardOutput();
-  // A closed pipe is a write error to report, not a signal to die of.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::set_terminate(onTerminate);
-  // The loader's own end when memory runs out, in this tool's words.
-  setAbnormalTerminationMessage("natterix: out of memory\n");
+  setUpStandardStreams();
+  endOnExhaustedMemory();
   int status;
   try {
     status = run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    outOfMemory();
-  } catch (const std::length_error&) {
-    outOfMemory();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "natterix: internal error: %s\n", e.what());
-    status = EXIT_TROUBLE;
+  } catch (...) {
+    endOnException();
   }
-  return finishOutput(status);
+  return finishStandardOutput(status);
 }

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "forum.h"
+#include "out_of_memory.h"
 #include "random.h"
 #include "sjis_to_utf8.h"
 #include "the_grammar.h"
