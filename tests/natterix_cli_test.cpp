@@ -102,7 +102,14 @@ TEST(NatterixCommandLine, WrongUseExitsWith2) {
                                              {"sample", "clean.dat", "-n", "-3"},
                                              {"sample", "clean.dat", "--seed", "4294967296"},
                                              {"sample", "clean.dat", "clean.dat"},
-                                             {"check", "--seed", "1", "clean.dat"}}) {
+                                             {"check", "--seed", "1", "clean.dat"},
+                                             {"check", "--encoding", "latin1", "clean.dat"},
+                                             {"check", "clean.dat", "--encoding"},
+                                             {"check", "-o", "x.dat", "clean.dat"},
+                                             {"build"},
+                                             {"build", "clean.dat", "clean.dat"},
+                                             {"build", "clean.dat", "-o"},
+                                             {"screen", "clean.dat", "-n", "5"}}) {
     RunResult r = natterix(dir.path(), args);
     EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
