@@ -45,15 +45,19 @@ TEST(NatterixHostile, UnderAnyAddressSpaceLimitEndsWithAStatusNeverASignal) {
   dir.write("big.dat", syntheticGrammar(4096, 64));
   const std::vector<std::vector<std::string>> commands = {
       {"check", "big.dat"}, {"stats", "big.dat", "--seed", "1"}, {"sample", "big.dat", "--seed", "1", "-n", "100"}};
-  // From just above what the dynamic loader needs to start the binary to
-  // more than every command needs.
-  const std::vector<long> limitsKb = {6000, 9000, 25000, 60000, 120000, 250000};
+  // From about what the dynamic loader needs to start the binary to more
+  // than every command needs.
+  const std::vector<long> limitsKb = {6000, 8000, 12000, 25000, 60000, 120000, 250000};
   std::vector<int> ranOut(commands.size(), 0), finished(commands.size(), 0);
   for (long kb : limitsKb) {
     std::string limit = "--as=" + std::to_string(kb * 1024);
     for (std::size_t c = 0; c < commands.size(); ++c) {
       RunResult r = natterix(dir.path(), {"prlimit", limit}, commands[c]);
       std::string what = commands[c][0] + " under " + std::to_string(kb) + " KB";
+      // Below a few MB the dynamic loader itself cannot map the C library,
+      // before natterix runs at all.
+      bool couldNotStart = r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos;
+      if (couldNotStart) continue;
       ASSERT_TRUE(r.status == 0 || r.status == 3) << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
       if (r.status == 3) {
         ++ranOut[c];
