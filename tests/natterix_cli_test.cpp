@@ -273,6 +273,15 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
             "UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
 }
 
+TEST(NatterixBuild, DropsTheByteOrderMarkOfAUtf8Source) {
+  ScratchDir dir;
+  dir.write("bom.txt", "\xEF\xBB\xBF" + CLEAN_UTF8);
+  RunResult r = natterix(dir.path(), {"build", "bom.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, CLEAN);
+  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "bom.txt"}).status, 0);
+}
+
 TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
   ScratchDir dir;
   std::string source = readFile(SOURCE_DIR "/data/natterix.txt");

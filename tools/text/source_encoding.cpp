@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+
 bool holdsNonAscii(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -38,7 +40,11 @@ GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced
   }
   text.encoding = forced.value_or(guess);
   if (text.encoding == SourceEncoding::Utf8 && wide) {
-    text.problems = utf8ToCp932(content, text.sjis);
+    // A byte-order mark, which some editors put first, says UTF-8 and is
+    // no text of the grammar (CP932 has no form for it).
+    std::string_view source = content;
+    if (source.substr(0, sizeof UTF8_BOM - 1) == UTF8_BOM) source.remove_prefix(sizeof UTF8_BOM - 1);
+    text.problems = utf8ToCp932(source, text.sjis);
   } else {
     // ASCII alone is the same in both encodings.
     text.sjis = std::move(content);

@@ -37,7 +37,8 @@ struct GrammarText {
 };
 
 // content in the encoding that forced gives, else in the one the rule
-// above picks.
+// above picks. A UTF-8 byte-order mark at the start of a UTF-8 source is
+// dropped.
 GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced);
 
 // "UTF-8" or "Shift-JIS", for messages.
