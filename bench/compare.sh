@@ -43,7 +43,7 @@ echo . >"$work/dot"
 # fork and exec.
 load_program() { (cd "$work/big" && exec "$velmoran" <"$work/dot" >/dev/null 2>&1); }
 load_floor() { (cd "$work/big" && exec wc -l Natterix.dat >/dev/null); }
-sample() { "$natterix" sample "$work/shipped/Natterix.dat" -n "$PHRASES" --seed "$SAMPLE_SEED"; }
+sample() { "$natterix" sample "$work/shipped/Natterix.dat" -n "$PHRASES" --seed "$SAMPLE_SEED" --sjis; }
 sample_program() { sample >/dev/null; }
 sample_floor() { head -n "$PHRASES" "$work/phrases" >/dev/null; }
 forum_program() { (cd "$work/shipped" && exec "$velmoran" <"$work/empty_lines" 2>/dev/null) | cat >/dev/null; }

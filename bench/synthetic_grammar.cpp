@@ -73,7 +73,7 @@ std::string syntheticGrammar(int rules, int alternatives) {
 std::string shortGrammar(int rules, int alternatives, bool named) {
   constexpr int SHORT_CHARACTERS = 4;   // 8 bytes and the line end: 151 MB for 4096 x 4096
   Dice dice;
-  std::string out = HEADER;
+  std::string out = HEADER_LINE;
   for (int rule = 0; rule < rules; ++rule) {
     out += RULE + ruleName(rule) + '\n';
     bool names = rule + 1 < rules && (rule == 0 || named);

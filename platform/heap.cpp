@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 long failCountdown = 0;   // 0: never fail
+const char* terminationLine = "Abnormal program termination\n";
 
 bool injectedFailure() {
   if (failCountdown == 0) return false;
@@ -32,11 +34,12 @@ void heapFailAfter(long n) { failCountdown = n < 0 ? 0 : n; }
 
 bool heapFailurePending() { return failCountdown > 0; }
 
+void setAbnormalTerminationMessage(const char* line) { terminationLine = line; }
+
 void abnormalTermination() {
   std::fflush(nullptr);
-  static const char message[] = "Abnormal program termination\n";
   // write(2) needs no memory, which is what just ran out.
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  ssize_t ignored = write(STDERR_FILENO, terminationLine, std::strlen(terminationLine));
   (void)ignored;
   _exit(3);
 }

@@ -10,6 +10,10 @@
 // Writes all pending output, then "Abnormal program termination" and a line
 // end to standard error, and ends the process with status 3.
 [[noreturn]] void abnormalTermination();
+// The line abnormalTermination writes, for a tool that loads grammars
+// with the program's loader and words the same end in its own way; line
+// stays the caller's and must live to the end of the run.
+void setAbnormalTerminationMessage(const char* line);
 
 // Tunes the C library's allocator for how the program uses it: many small
 // blocks made during the load and all released together at the end. Call

@@ -2,6 +2,7 @@
 // against the library's own generator, `stats`, and --help.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -11,17 +12,19 @@
 #include "finding.h"
 #include "natterix.h"
 #include "random.h"
+#include "sjis_to_utf8.h"
 #include "support.h"
 #include "text_reader.h"
 
 namespace {
 
 // In the C locale, so that output is Shift-JIS unless a test asks for more.
-RunResult natterix(const std::string& dir, std::vector<std::string> args, const char* locale = "LC_ALL=C") {
+RunResult natterix(const std::string& dir, std::vector<std::string> args, const char* locale = "LC_ALL=C",
+                   const std::string& input = "") {
   std::vector<const char*> argv{"env", locale, NATTERIX_BINARY};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return runCommand(dir, "", argv.data());
+  return runCommand(dir, input, argv.data());
 }
 
 const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
@@ -99,7 +102,14 @@ TEST(NatterixCommandLine, WrongUseExitsWith2) {
                                              {"sample", "clean.dat", "-n", "-3"},
                                              {"sample", "clean.dat", "--seed", "4294967296"},
                                              {"sample", "clean.dat", "clean.dat"},
-                                             {"check", "--seed", "1", "clean.dat"}}) {
+                                             {"check", "--seed", "1", "clean.dat"},
+                                             {"check", "--encoding", "latin1", "clean.dat"},
+                                             {"check", "clean.dat", "--encoding"},
+                                             {"check", "-o", "x.dat", "clean.dat"},
+                                             {"build"},
+                                             {"build", "clean.dat", "clean.dat"},
+                                             {"build", "clean.dat", "-o"},
+                                             {"screen", "clean.dat", "-n", "5"}}) {
     RunResult r = natterix(dir.path(), args);
     EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
@@ -337,6 +347,15 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
             "UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
 }
 
+TEST(NatterixBuild, DropsTheByteOrderMarkOfAUtf8Source) {
+  ScratchDir dir;
+  dir.write("bom.txt", "\xEF\xBB\xBF" + CLEAN_UTF8);
+  RunResult r = natterix(dir.path(), {"build", "bom.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, CLEAN);
+  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "bom.txt"}).status, 0);
+}
+
 TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
   ScratchDir dir;
   std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
@@ -381,6 +400,20 @@ TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
   EXPECT_NE(shown.err.find("U+1F600 \"😀\""), std::string::npos) << shown.err;
 }
 
+TEST(NatterixEncoding, CommandsThatRunTheGrammarRefuseASourceThatDoesNotConvert) {
+  ScratchDir dir;
+  dir.write("bad.txt", grammarFile({"＠文", "ねこ😀です"}));
+  for (const char* command : {"stats", "sample", "screen"}) {
+    RunResult r = natterix(dir.path(), {command, "bad.txt", "--seed", "1"});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_EQ(r.err.rfind("bad.txt:3:3: error: the character U+1F600", 0), 0u) << command << ": " << r.err;
+  }
+  RunResult checked = natterix(dir.path(), {"check", "bad.txt"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.out.rfind("bad.txt:3:3: error: the character U+1F600", 0), 0u) << checked.out;
+}
+
 TEST(NatterixOutput, FollowsTheLocaleUnlessForced) {
   ScratchDir dir;
   dir.write("warned.dat", WARNED);
@@ -396,6 +429,87 @@ TEST(NatterixVersion, PrintsTheProjectVersion) {
   RunResult r = natterix(".", {"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string("natterix ") + PROJECT_VERSION + "\n");
+}
+
+// ---- natterix screen against the program itself. ----
+
+bool haveFaketime() {
+  const char* const argv[] = {"faketime", "2026-01-01 00:00:00", "true", nullptr};
+  return runCommand(".", "", argv).status == 0;
+}
+
+// The program's screen for input, with the clock frozen at time (so that
+// it seeds itself with its low 16 bits), in dir, which holds Natterix.dat.
+// faketime's library is preloaded ahead of AddressSanitizer's runtime,
+// which is harmless here but refused unless told: an env argument that
+// tells it (and keeps every other option).
+std::string asanBesideFaketime() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
+}
+
+RunResult programAt(const std::string& dir, const char* time, const std::string& input) {
+  std::string options = asanBesideFaketime();
+  const char* const argv[] = {"env", options.c_str(), "faketime", time, VELMORAN_BINARY, nullptr};
+  return runCommand(dir, input, argv);
+}
+
+std::uint32_t seedAt(const char* time) {
+  const char* const argv[] = {"faketime", time, "date", "+%s", nullptr};
+  return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
+}
+
+std::string viewed(const std::string& sjisScreen) {
+  SjisToUtf8 converter;
+  std::string out;
+  auto sink = [](void* to, const char* utf8, std::size_t size) {
+    static_cast<std::string*>(to)->append(utf8, size);
+    return true;
+  };
+  converter.feed(sjisScreen.data(), sjisScreen.size(), sink, &out);
+  converter.finish(sink, &out);
+  return out;
+}
+
+TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
+  if (!haveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  ScratchDir dir;
+  std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
+  dir.write("my.txt", source);
+  dir.write("Natterix.dat", readFile(SHIPPED_GRAMMAR));
+  // Batches, a list, a long command line, and the end of the input.
+  const std::vector<std::string> inputs = {"\n\nl\n.\n", "\n\n\n\n\n\n\nL\n\n", std::string(600, 'x') + "\n\n.\n", ""};
+  for (const char* time : {"2026-01-01 00:00:00", "2026-03-14 15:09:26"}) {
+    std::uint32_t seed = seedAt(time);
+    for (const std::string& input : inputs) {
+      RunResult program = programAt(dir.path(), time, input);
+      ASSERT_EQ(program.status, 0) << program.err;
+      for (const char* file : {"my.txt", "Natterix.dat"}) {
+        RunResult screen = natterix(dir.path(), {"screen", "--sjis", file, "--seed", std::to_string(seed)}, "LC_ALL=C", input);
+        EXPECT_EQ(screen.status, 0);
+        EXPECT_EQ(screen.err, "");
+        EXPECT_EQ(screen.out, program.out) << file << " at " << time;
+      }
+      RunResult utf8 = natterix(dir.path(), {"screen", "--utf8", "my.txt", "--seed", std::to_string(seed)}, "LC_ALL=C", input);
+      EXPECT_EQ(utf8.out, viewed(program.out)) << "at " << time;
+    }
+    // Without --seed the clock's, told once on standard error, as the
+    // program takes it.
+    std::string options = asanBesideFaketime();
+    const char* const argv[] = {"env", "LC_ALL=C", options.c_str(), "faketime", time, NATTERIX_BINARY, "screen", "my.txt", nullptr};
+    RunResult clocked = runCommand(dir.path(), inputs[0], argv);
+    EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
+    EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
+  }
+}
+
+TEST(NatterixScreen, AGrammarThatFailsToLoadShowsNoScreen) {
+  ScratchDir dir;
+  dir.write("broken.dat", BROKEN);
+  RunResult r = natterix(dir.path(), {"screen", "broken.dat", "--seed", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("broken.dat:1: error: header line", 0), 0u) << r.err;
 }
 
 }  // namespace

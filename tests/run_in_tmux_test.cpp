@@ -189,4 +189,21 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
 }
 
+// natterix screen typed at a terminal in a UTF-8 locale: the prompt shows
+// before it waits for a line, and the batch in readable Japanese.
+TEST(NatterixScreen, ShowsTheScreenInJapaneseInATerminal) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(std::string("env LC_ALL=C.UTF-8 ") + NATTERIX_BINARY + " screen " + SOURCE_DIR +
+                   "/data/natterix.txt --seed 5; echo \"" + STATUS_MARK + "$?]\"; sleep 60");
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
+  std::string screen = pane.screen();
+  for (const char* text : {"読む", "戻る", SEPARATOR}) EXPECT_NE(screen.find(text), std::string::npos) << text << ":\n" << screen;
+  pane.keys({".", "Enter"});
+  ASSERT_TRUE(pane.waitFor([](const std::string& s) { return !statusesShown(s).empty(); })) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[0], "0") << pane.screen();
+}
+
 }  // namespace

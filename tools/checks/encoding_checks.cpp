@@ -1,6 +1,4 @@
 // Bytes that are not Shift-JIS, and characters that skew the screen.
-#include <cstdio>
-
 #include "checks.h"
 #include "cp932.h"
 #include "display_text.h"
@@ -8,12 +6,6 @@
 #include "expansion_syntax.h"
 
 namespace {
-
-std::string codePoint(char32_t code) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(code));
-  return buf;
-}
 
 // The bytes of the line that are not Shift-JIS, as the finding quotes
 // them; empty when the line is valid.

@@ -17,8 +17,11 @@ constexpr int EXIT_CLEAN = 0;
 // Errors (or, with --strict, warnings); a grammar that fails to load; a
 // UTF-8 source that cannot be converted.
 constexpr int EXIT_FINDINGS = 1;
-// A file that cannot be read, or a wrong command line.
+// A file that cannot be read, a wrong command line, output that cannot be
+// written.
 constexpr int EXIT_TROUBLE = 2;
+// Memory ran out (the program's own status for it).
+constexpr int EXIT_NO_MEMORY = 3;
 
 // Phrases drawn by `stats` unless -n says otherwise, and by `sample`.
 constexpr long STATS_PHRASES = 10000;
@@ -40,6 +43,7 @@ int runCheck(const Options& options);
 int runStats(const Options& options);
 int runSample(const Options& options);
 int runBuild(const Options& options);
+int runScreen(const Options& options);
 
 // Reads path and makes it ready for the loader, in the encoding that
 // options force or the file's own. When it cannot be read, says why on

@@ -1,6 +1,6 @@
 // natterix: the grammar authors' tool. Checks grammar files, shows their
-// statistics, samples their phrases and builds the data file, through the
-// program's own loader and generator.
+// statistics, samples their phrases and their screen, and builds the data
+// file, through the program's own loader, generator and forum loop.
 #include <langinfo.h>
 
 #include <cerrno>
@@ -11,18 +11,21 @@
 
 #include "commands.h"
 #include "cp932.h"
+#include "out_of_memory.h"
+#include "standard_output.h"
 
 namespace {
 
 constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
 
-enum class Command { Check, Stats, Sample, Build, Help, Version, None };
+enum class Command { Check, Stats, Sample, Build, Screen, Help, Version, None };
 
 Command commandNamed(const std::string& name) {
   if (name == "check") return Command::Check;
   if (name == "stats") return Command::Stats;
   if (name == "sample") return Command::Sample;
   if (name == "build") return Command::Build;
+  if (name == "screen") return Command::Screen;
   if (name == "--help" || name == "-h" || name == "help") return Command::Help;
   if (name == "--version") return Command::Version;
   return Command::None;
@@ -55,7 +58,7 @@ const char* valueOf(int& i, int argc, char** argv, const std::string& arg, std::
 bool parseOptions(Command command, int argc, char** argv, Options& options, std::optional<bool>& forcedUtf8,
                   std::string& problem) {
   bool drawing = command == Command::Stats || command == Command::Sample;
-  bool seeded = drawing;
+  bool seeded = drawing || command == Command::Screen;
   for (int i = 2; i < argc && problem.empty(); ++i) {
     std::string arg = argv[i];
     if (arg == "--strict" && command == Command::Check) {
@@ -128,10 +131,21 @@ int run(int argc, char** argv) {
     case Command::Check: return runCheck(options);
     case Command::Stats: return runStats(options);
     case Command::Sample: return runSample(options);
-    default: return runBuild(options);
+    case Command::Build: return runBuild(options);
+    default: return runScreen(options);
   }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+  setUpStandardStreams();
+  endOnExhaustedMemory();
+  int status;
+  try {
+    status = run(argc, argv);
+  } catch (...) {
+    endOnException();
+  }
+  return finishStandardOutput(status);
+}

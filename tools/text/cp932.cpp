@@ -80,7 +80,7 @@ std::string cp932ToUtf8(const std::string& text, const std::string& replacement)
   return out;
 }
 
-std::size_t firstInvalidCp932(const std::string& text) {
+std::size_t firstInvalidCp932(std::string_view text) {
   iconv_t cd = toUtf8();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* in = const_cast<char*>(text.data());

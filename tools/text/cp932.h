@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct Cp932Char {
   std::size_t bytes;   // 1 or 2
@@ -33,4 +34,4 @@ std::string cp932ToUtf8(const std::string& text, const std::string& replacement)
 // The offset of the first byte of text that does not begin a valid CP932
 // character (a cut character at the end counts), or text.size() when all
 // of it is valid. Converts in bulk, so that it is quick on large files.
-std::size_t firstInvalidCp932(const std::string& text);
+std::size_t firstInvalidCp932(std::string_view text);

@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n"
              "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
              "// below 0x100, else two, high byte first; 0xFFFF: CP932 cannot hold it.\n"
+             "#pragma once\n"
+             "#include <cstdint>\n"
              "inline constexpr std::uint16_t CP932_FROM_UNICODE[0x10000] = {\n",
              out);
   for (std::uint32_t code = 0; code < CODE_POINTS; ++code) {

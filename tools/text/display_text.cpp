@@ -8,12 +8,6 @@ namespace {
 
 constexpr unsigned char FIRST_PRINTABLE = 0x20, DELETE = 0x7F;
 
-std::string escape(unsigned char c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\x%02X", c);
-  return buf;
-}
-
 bool printable(const Cp932Char& c, unsigned char first) {
   return c.valid && (c.bytes == 2 || (first >= FIRST_PRINTABLE && first != DELETE));
 }
@@ -32,7 +26,7 @@ std::string quoted(const std::string& text) {
     if (printable(c, first)) {
       out.append(text, at, c.bytes);
     } else {
-      for (std::size_t i = 0; i < c.bytes; ++i) out += escape(static_cast<unsigned char>(text[at + i]));
+      out += escapedBytes(text.substr(at, c.bytes));
     }
     at += c.bytes;
   }
@@ -47,4 +41,20 @@ std::string hexBytes(const std::string& text) {
     out += buf;
   }
   return out;
+}
+
+std::string escapedBytes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+    out += buf;
+  }
+  return out;
+}
+
+std::string codePoint(char32_t code) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(code));
+  return buf;
 }

@@ -11,4 +11,11 @@ std::string quoted(const std::string& text);
 // The bytes at text, one "0xNN" each, separated by blanks.
 std::string hexBytes(const std::string& text);
 
+// The bytes at text as escapes, "\xNN" each, for text that cannot be
+// shown in the output's encoding.
+std::string escapedBytes(const std::string& text);
+
+// A code point as Unicode writes it: "U+00E9", "U+1F600".
+std::string codePoint(char32_t code);
+
 inline constexpr std::size_t QUOTE_LIMIT = 48;

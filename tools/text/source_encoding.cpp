@@ -1,19 +1,27 @@
 #include "source_encoding.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cp932.h"
+#include "display_text.h"
 
 namespace {
+
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 bool holdsNonAscii(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// The line, counted from 1, of the byte at offset.
-long lineAt(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+// The first lines of text, each with its line feed.
+std::string_view firstLines(const std::string& text, long lines) {
+  std::size_t end = 0;
+  for (long l = 0; l < lines; ++l) {
+    std::size_t feed = text.find('\n', end);
+    if (feed == std::string::npos) return text;
+    end = feed + 1;
+  }
+  return std::string_view(text).substr(0, end);
 }
 
 }  // namespace
@@ -24,12 +32,19 @@ GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced
   bool wide = holdsNonAscii(content);
   SourceEncoding guess = wide && !bad ? SourceEncoding::Utf8 : SourceEncoding::ShiftJis;
   if (bad && !forced) {
-    std::size_t badSjis = firstInvalidCp932(content);
-    if (badSjis < content.size() && lineAt(content, badSjis) < bad->line) guess = SourceEncoding::Utf8;
+    // UTF-8 wins only if Shift-JIS fails on an earlier line, so only those
+    // lines are read as Shift-JIS: a Shift-JIS file fails UTF-8 within its
+    // first lines of text, and this costs little.
+    std::string_view before = firstLines(content, bad->line - 1);
+    if (firstInvalidCp932(before) < before.size()) guess = SourceEncoding::Utf8;
   }
   text.encoding = forced.value_or(guess);
   if (text.encoding == SourceEncoding::Utf8 && wide) {
-    text.problems = utf8ToCp932(content, text.sjis);
+    // A byte-order mark, which some editors put first, says UTF-8 and is
+    // no text of the grammar (CP932 has no form for it).
+    std::string_view source = content;
+    if (source.substr(0, sizeof UTF8_BOM - 1) == UTF8_BOM) source.remove_prefix(sizeof UTF8_BOM - 1);
+    text.problems = utf8ToCp932(source, text.sjis);
   } else {
     // ASCII alone is the same in both encodings.
     text.sjis = std::move(content);
@@ -59,22 +74,14 @@ std::string utf8Char(char32_t code) {
   return s;
 }
 
+// The character itself in UTF-8 output; Shift-JIS cannot hold it.
 std::string shownChar(char32_t code, bool utf8Output) {
   std::string bytes = utf8Char(code);
-  if (utf8Output) return bytes;
-  std::string escaped;
-  for (char c : bytes) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
-    escaped += buf;
-  }
-  return escaped;
+  return utf8Output ? bytes : escapedBytes(bytes);
 }
 
 std::string unencodable(char32_t code, bool utf8Output) {
-  char point[16];
-  std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(code));
-  return std::string("the character ") + point + " \"" + shownChar(code, utf8Output) +
+  return "the character " + codePoint(code) + " \"" + shownChar(code, utf8Output) +
          "\" has no Shift-JIS (code page 932) form, so the program cannot show it; write another in its place";
 }
 

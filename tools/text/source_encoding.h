@@ -5,11 +5,14 @@
 // byte outside ASCII is a UTF-8 source; a file that is not valid UTF-8 is
 // a Shift-JIS data file, unless it is not valid Shift-JIS either and reads
 // as UTF-8 to a later line than as Shift-JIS (a UTF-8 source with a stray
-// byte). A Shift-JIS file of real text cannot pass for UTF-8: its
-// double-byte characters put a byte of 0x40-0x7F (or a second lead byte)
-// where UTF-8 needs a continuation byte 0x80-0xBF, so that a few lines of
-// Japanese are enough to fail; and a file of ASCII alone is the same in
-// both encodings. The author may force either encoding.
+// byte). A Shift-JIS file of real text does not pass for UTF-8: most of
+// its double-byte characters begin with a byte that UTF-8 allows only as
+// a continuation (0x81-0x9F), or put a trail byte of 0x40-0x7E where
+// UTF-8 needs a continuation, so a line of Japanese is nearly always
+// enough to fail (only a run of half-width katakana alone could pass); a
+// file of ASCII alone is the same in both encodings. Both shipped files
+// are tested to be read in their own encoding. The author may force
+// either encoding.
 #pragma once
 
 #include <optional>
@@ -34,7 +37,8 @@ struct GrammarText {
 };
 
 // content in the encoding that forced gives, else in the one the rule
-// above picks.
+// above picks. A UTF-8 byte-order mark at the start of a UTF-8 source is
+// dropped.
 GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced);
 
 // "UTF-8" or "Shift-JIS", for messages.

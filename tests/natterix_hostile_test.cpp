@@ -1,0 +1,126 @@
+// natterix under hostile conditions, as the real binary meets them: memory
+// that runs out anywhere, files that are no files, output that cannot be
+// written. Every run is bounded in time (timeout kills a hung one, which
+// then fails the test with status 137).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "synthetic_grammar.h"
+
+namespace {
+
+constexpr char BOUND_SECONDS[] = "60";
+const std::string OUT_OF_MEMORY = "natterix: out of memory\n";
+
+// natterix with args under a time bound, in the C locale; prefix goes
+// before the binary (e.g. prlimit and its limit).
+RunResult natterix(const std::string& dir, const std::vector<std::string>& prefix, const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"timeout", "-s", "KILL", BOUND_SECONDS, "env", "LC_ALL=C"};
+  for (const std::string& a : prefix) argv.push_back(a.c_str());
+  argv.push_back(NATTERIX_BINARY);
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return runCommand(dir, "", argv.data());
+}
+
+// natterix with args through sh, with redirect applied to its standard
+// output (e.g. ">/dev/full" or ">&-").
+RunResult natterixRedirected(const std::string& dir, const std::string& args, const std::string& redirect) {
+  std::string script = std::string("LC_ALL=C exec \"$0\" ") + args + " " + redirect;
+  const char* const argv[] = {"timeout", "-s", "KILL", BOUND_SECONDS, "sh", "-c", script.c_str(), NATTERIX_BINARY, nullptr};
+  return runCommand(dir, "", argv);
+}
+
+TEST(NatterixHostile, UnderAnyAddressSpaceLimitEndsWithAStatusNeverASignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits leave";
+#endif
+  ScratchDir dir;
+  // The 10 MB benchmark grammar: 4096 rules of 64 alternatives.
+  dir.write("big.dat", syntheticGrammar(4096, 64));
+  const std::vector<std::vector<std::string>> commands = {
+      {"check", "big.dat"}, {"stats", "big.dat", "--seed", "1"}, {"sample", "big.dat", "--seed", "1", "-n", "100"}};
+  // From about what the dynamic loader needs to start the binary to more
+  // than every command needs.
+  const std::vector<long> limitsKb = {6000, 8000, 12000, 25000, 60000, 120000, 250000};
+  std::vector<int> ranOut(commands.size(), 0), finished(commands.size(), 0);
+  for (long kb : limitsKb) {
+    std::string limit = "--as=" + std::to_string(kb * 1024);
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      RunResult r = natterix(dir.path(), {"prlimit", limit}, commands[c]);
+      std::string what = commands[c][0] + " under " + std::to_string(kb) + " KB";
+      // Below a few MB the dynamic loader itself cannot map the C library,
+      // before natterix runs at all.
+      bool couldNotStart = r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos;
+      if (couldNotStart) continue;
+      ASSERT_TRUE(r.status == 0 || r.status == 3) << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
+      if (r.status == 3) {
+        ++ranOut[c];
+        EXPECT_EQ(r.err, OUT_OF_MEMORY) << what;
+      } else {
+        ++finished[c];
+        EXPECT_EQ(r.err, "") << what;
+        EXPECT_FALSE(r.out.empty()) << what;
+      }
+    }
+  }
+  // The sweep reaches both ends for every command.
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    EXPECT_GT(ranOut[c], 0) << commands[c][0];
+    EXPECT_GT(finished[c], 0) << commands[c][0];
+  }
+}
+
+TEST(NatterixHostile, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
+  ScratchDir dir;
+  // A named pipe that no one ever writes: opening it to read would wait
+  // for good.
+  ASSERT_EQ(mkfifo((dir.path() + "/pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {"pipe", "not a regular file (a named pipe)"},
+      {"/dev/zero", "not a regular file (a character device)"},
+      {".", "not a regular file (a directory)"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"check", "stats", "sample", "build", "screen"}) {
+      RunResult r = natterix(dir.path(), {}, {command, c.file});
+      EXPECT_EQ(r.status, 2) << command << " " << c.file;
+      EXPECT_EQ(r.err, "natterix: cannot read " + c.file + ": " + c.what + "\n") << command;
+      EXPECT_EQ(r.out, "") << command << " " << c.file;
+    }
+  }
+}
+
+TEST(NatterixHostile, AWriteErrorOnStandardOutputIsToldWithAStatus) {
+  ScratchDir dir;
+  dir.write("g.dat", sjisGrammar({"＠文", "＝ない", "ねこ"}));
+  struct Case {
+    std::string redirect, error;
+  };
+  const std::vector<Case> cases = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const Case& c : cases) {
+    for (const char* args : {"sample g.dat --seed 1 -n 100000", "sample g.dat --seed 1 -n 1", "check g.dat",
+                             "stats g.dat --seed 1", "build g.dat", "screen g.dat --seed 1", "--help"}) {
+      RunResult r = natterixRedirected(dir.path(), args, c.redirect);
+      std::string what = std::string(args) + " " + c.redirect;
+      EXPECT_EQ(r.status, 2) << what;
+      EXPECT_EQ(r.err, "natterix: write error: " + c.error + "\n") << what;
+    }
+  }
+  // A closed stdout's number is not taken by a file the run opens: build
+  // -o writes the file, and only the file.
+  RunResult built = natterixRedirected(dir.path(), "build g.dat -o out.dat", ">&-");
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(readFile(dir.path() + "/out.dat"), readFile(dir.path() + "/g.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// How a natterix run ends when memory runs out, wherever that happens: one
+// line, "natterix: out of memory", and EXIT_NO_MEMORY; never an abort.
+#pragma once
+
+// Writes pending output, then the line on standard error without needing
+// memory for it, and ends the process.
+[[noreturn]] void outOfMemory();
+
+// Ends the run for the exception being handled, or for std::terminate
+// without one (the runtime had no memory to raise it): out of memory for
+// std::bad_alloc, std::length_error and none at all; else
+// "natterix: internal error: ..." and EXIT_TROUBLE.
+[[noreturn]] void endOnException();
+
+// Call once, first thing: the loader's own end on exhausted memory ends
+// the run as outOfMemory does, and std::terminate (an exception thrown
+// where none may pass) as endOnException does.
+void endOnExhaustedMemory();
