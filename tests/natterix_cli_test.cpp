@@ -425,6 +425,8 @@ bool haveFaketime() {
 
 // The program's screen for input, with the clock frozen at time (so that
 // it seeds itself with its low 16 bits), in dir, which holds Natterix.dat.
+// Frozen, with -f: without it faketime starts the clock at time and lets it
+// run, so that two runs may seed themselves a second apart.
 // faketime's library is preloaded ahead of AddressSanitizer's runtime,
 // which is harmless here but refused unless told: an env argument that
 // tells it (and keeps every other option).
@@ -435,12 +437,12 @@ std::string asanBesideFaketime() {
 
 RunResult programAt(const std::string& dir, const char* time, const std::string& input) {
   std::string options = asanBesideFaketime();
-  const char* const argv[] = {"env", options.c_str(), "faketime", time, VELMORAN_BINARY, nullptr};
+  const char* const argv[] = {"env", options.c_str(), "faketime", "-f", time, VELMORAN_BINARY, nullptr};
   return runCommand(dir, input, argv);
 }
 
 std::uint32_t seedAt(const char* time) {
-  const char* const argv[] = {"faketime", time, "date", "+%s", nullptr};
+  const char* const argv[] = {"faketime", "-f", time, "date", "+%s", nullptr};
   return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
 }
 
@@ -481,7 +483,7 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
     // Without --seed the clock's, told once on standard error, as the
     // program takes it.
     std::string options = asanBesideFaketime();
-    RunResult clocked = runNatterix(dir.path(), {"screen", "my.txt"}, inputs[0], {"LC_ALL=C", options}, {"faketime", time});
+    RunResult clocked = runNatterix(dir.path(), {"screen", "my.txt"}, inputs[0], {"LC_ALL=C", options}, {"faketime", "-f", time});
     EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
     EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
   }
