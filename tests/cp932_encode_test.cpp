@@ -11,24 +11,11 @@
 
 namespace {
 
+// The UTF-8 form of a character, from iconv as well.
 std::string utf8Of(char32_t code) {
-  std::string s;
-  if (code < 0x80) {
-    s += static_cast<char>(code);
-  } else if (code < 0x800) {
-    s += static_cast<char>(0xC0 | code >> 6);
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    s += static_cast<char>(0xE0 | code >> 12);
-    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | code >> 18);
-    s += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return s;
+  std::string utf32;
+  for (int shift = 0; shift < 32; shift += 8) utf32 += static_cast<char>(code >> shift & 0xFF);
+  return convert(utf32, "UTF-32LE", "UTF-8").value();
 }
 
 TEST(Cp932Encode, EveryBmpCodePointAgreesWithIconv) {

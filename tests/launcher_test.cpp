@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr char MARK_UTF8[] = "ねこ";
 
 // A grammar whose every phrase is ねこ, in UTF-8 source form.
-std::string markSource() { return std::string("Natterix Data Format Version 0\n＠文\n") + MARK_UTF8 + "\n"; }
+std::string markSource() { return grammarFile({"＠文", MARK_UTF8}); }
 
 // Runs the launcher in a scratch directory with the player's data home and
 // the temporary directory in scratch directories of their own, the locale
@@ -157,7 +157,7 @@ TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {
 
 TEST_F(LauncherTest, AGrammarThatCannotBeConvertedStopsBeforeTheProgramStarts) {
   // Line 3 holds a character that CP932 cannot hold (an emoji).
-  cwd().write("bad.txt", "Natterix Data Format Version 0\n＠文\nねこ\xF0\x9F\x98\xBA\n");
+  cwd().write("bad.txt", grammarFile({"＠文", "ねこ\xF0\x9F\x98\xBA"}));
   RunResult bad = run({"--grammar", "bad.txt"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");

@@ -34,11 +34,10 @@ std::vector<Expected> kindsOf(const std::string& content) {
   return found;
 }
 
-const std::string HEADER = "Natterix Data Format Version 0\n";
-
-// The UTF-8 lines in Shift-JIS, after the header line: the header is line
-// 1, so lines[i] is line i + 2.
-std::string g(std::initializer_list<std::string> lines) { return sjisGrammar(lines); }
+// Most grammars are sjisGrammar of UTF-8 lines: the header is line 1, so
+// lines[i] is line i + 2.
+using marker::EXPANSION;
+using marker::RULE;
 
 std::string repeated(const std::string& line, int times) {
   std::string out;
@@ -51,16 +50,11 @@ std::string repeated(const std::string& line, int times) {
 std::string ringOf(int n) {
   std::string out;
   for (int i = 0; i < n; ++i)
-    out += sjis("＠") + "r" + std::to_string(i) + "\n" + sjis("＝") + "r" + std::to_string((i + 1) % n) + "\nx\n";
+    out += RULE + "r" + std::to_string(i) + "\n" + EXPANSION + "r" + std::to_string((i + 1) % n) + "\nx\n";
   return out;
 }
 
-// 文, then R1 .. R(n-1), each naming the next, and Rn plain text.
-std::string chainOf(int n) {
-  std::string out = HEADER + sjis("＠文\n＝R1\n");
-  for (int i = 1; i < n; ++i) out += sjis("＠R" + std::to_string(i) + "\n＝R" + std::to_string(i + 1) + "\n");
-  return out + sjis("＠R" + std::to_string(n) + "\nabc\n");
-}
+std::string chainOf(int depth) { return grammarFile(nestingChain(depth)); }
 
 struct Case {
   const char* name;
@@ -74,110 +68,110 @@ std::vector<Case> cases() {
   return {
       // ---- Clean grammars: nothing to report. ----
       {"CleanGreeting",
-       g({"；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ", "こんにちは、", "おはよう、", "＠相手",
+       sjisGrammar({"；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ", "こんにちは、", "おはよう、", "＠相手",
           "ねこさん"}),
        {}},
-      {"CleanRecursionThatRarelyNests", g({"＠文", "＝ら行＋文", "ら", "＠ら行", "ら"}), {}},
-      {"CleanEmptyNameUsedOnPurpose", g({"＠文", "＝Ａ＋＋Ｂ", "＝", "＠", "、", "＠Ａ", "あ", "＠Ｂ", "い"}), {}},
+      {"CleanRecursionThatRarelyNests", sjisGrammar({"＠文", "＝ら行＋文", "ら", "＠ら行", "ら"}), {}},
+      {"CleanEmptyNameUsedOnPurpose", sjisGrammar({"＠文", "＝Ａ＋＋Ｂ", "＝", "＠", "、", "＠Ａ", "あ", "＠Ｂ", "い"}), {}},
       {"CleanPlainTextThatOnlyLooksOdd",
-       g({"＠文", "@ねこネット", "==", "+++", "＝は", "a＋b", "＠は", "ＲＯＭ専"}), {}},
-      {"CleanCrLfAndFinalCtrlZ", HEADER + sjis("＠文\r\nあ\r\n") + "\x1A", {}},
-      {"CleanLineOfExactly511Bytes", g({"＠文", std::string(511, 'x')}), {}},
-      {"CleanWithoutFinalLineEnd", HEADER + sjis("＠文\nあ"), {}},
+       sjisGrammar({"＠文", "@ねこネット", "==", "+++", "＝は", "a＋b", "＠は", "ＲＯＭ専"}), {}},
+      {"CleanCrLfAndFinalCtrlZ", HEADER_LINE + sjis("＠文\r\nあ\r\n") + "\x1A", {}},
+      {"CleanLineOfExactly511Bytes", sjisGrammar({"＠文", std::string(511, 'x')}), {}},
+      {"CleanWithoutFinalLineEnd", HEADER_LINE + sjis("＠文\nあ"), {}},
 
       // ---- The header line, and the start symbol. ----
       {"HeaderMissing", "", {{1, "header"}}},
-      {"HeaderWithoutLineEnd", "Natterix Data Format Version 0", {{1, "header"}}},
-      {"HeaderWithTrailingBlank", "Natterix Data Format Version 0 \n" + sjis("＠文\nあ\n"), {{1, "header"}}},
+      {"HeaderWithoutLineEnd", HEADER_TEXT, {{1, "header"}}},
+      {"HeaderWithTrailingBlank", HEADER_TEXT + " \n" + sjis("＠文\nあ\n"), {{1, "header"}}},
       {"HeaderOtherText", "Natterix Data Format Version 1\n", {{1, "header"}}},
-      {"NoStartRule", g({"＠題", "あ"}), {{1, "no-start"}}},
-      {"StartWithoutAlternatives", g({"＠文", "＠題", "あ"}), {{2, "no-start"}}},
+      {"NoStartRule", sjisGrammar({"＠題", "あ"}), {{1, "no-start"}}},
+      {"StartWithoutAlternatives", sjisGrammar({"＠文", "＠題", "あ"}), {{2, "no-start"}}},
 
       // ---- Pieces of expansions. ----
-      {"UndefinedPiece", g({"＠文", "＝相手＋ない", "＠相手", "ねこ"}), {{3, "undefined"}}},
-      {"PieceWithBlankNamesNoRule", g({"＠文", "＝ 相手", "＠相手", "ねこ"}), {{3, "undefined"}, {4, "unreachable"}}},
-      {"PieceLongerThanANameCanBe", g({"＠文", "＝とても長い名前の規則です", "＠とても長い名前の規則です", "あ"}),
+      {"UndefinedPiece", sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"}), {{3, "undefined"}}},
+      {"PieceWithBlankNamesNoRule", sjisGrammar({"＠文", "＝ 相手", "＠相手", "ねこ"}), {{3, "undefined"}, {4, "unreachable"}}},
+      {"PieceLongerThanANameCanBe", sjisGrammar({"＠文", "＝とても長い名前の規則です", "＠とても長い名前の規則です", "あ"}),
        {{3, "long-name"}, {4, "name-cut"}, {4, "unreachable"}}},
-      {"EmptyPieces", g({"＠文", "＝Ａ＋＋Ａ", "＝Ａ＋", "＝", "＝＋Ａ", "＠Ａ", "あ"}),
+      {"EmptyPieces", sjisGrammar({"＠文", "＝Ａ＋＋Ａ", "＝Ａ＋", "＝", "＝＋Ａ", "＠Ａ", "あ"}),
        {{3, "empty-piece"}, {4, "empty-piece"}, {5, "empty-piece"}, {6, "empty-piece"}}},
       // The full-width a is 0x82 0x81: with '{' (0x7B) behind it the search
       // finds 0x81 0x7B; the piece before ends in the lone byte 0x82.
-      {"JoinMarkerInsideACharacter", g({"＠Ｂ", "い", "＠文"}) + sjis("＝ａ") + "{" + sjis("Ｂ") + "\n",
+      {"JoinMarkerInsideACharacter", sjisGrammar({"＠Ｂ", "い", "＠文"}) + sjis("＝ａ") + "{" + sjis("Ｂ") + "\n",
        {{5, "split-join"}}},
-      {"LookalikeJoin", g({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
+      {"LookalikeJoin", sjisGrammar({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}, {7, "unreachable"}}},
       // "≒" is also a character of ambiguous width, in plain text.
-      {"LookalikeExpansionMarker", g({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
+      {"LookalikeExpansionMarker", sjisGrammar({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {4, "ambiguous-width"}}},
 
       // ---- What the start symbol reaches. ----
-      {"UnreachableRule", g({"＠文", "あ", "＠孤立", "い", "＠孤立の子", "う", "＠孤立", "＝孤立の子"}),
+      {"UnreachableRule", sjisGrammar({"＠文", "あ", "＠孤立", "い", "＠孤立の子", "う", "＠孤立", "＝孤立の子"}),
        {{4, "unreachable"}, {6, "unreachable"}, {8, "reopened"}}},
-      {"ReachableRuleWithoutAlternatives", g({"＠文", "＝空＋あ", "＠空", "＠あ", "1"}), {{4, "no-alternatives"}}},
+      {"ReachableRuleWithoutAlternatives", sjisGrammar({"＠文", "＝空＋あ", "＠空", "＠あ", "1"}), {{4, "no-alternatives"}}},
 
       // ---- Expansion without end. ----
-      {"RuleThatNeverFinishes", g({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}), {{5, "never-finishes"}}},
+      {"RuleThatNeverFinishes", sjisGrammar({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}), {{5, "never-finishes"}}},
       // Reported once at the cycle; 文 only waits on it and points there.
-      {"CycleOfTwoThatNeverFinishes", g({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
+      {"CycleOfTwoThatNeverFinishes", sjisGrammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
        {{2, "needs-never-finishing"}, {4, "never-finishes"}}},
       // 甲 has a cycle of its own, but also a way out through 乙, which is
       // the cause; 文 finishes through あ.
-      {"CycleWithAWayOutWaitsOnTheCause", g({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
+      {"CycleWithAWayOutWaitsOnTheCause", sjisGrammar({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
        {{5, "needs-never-finishing"}, {8, "never-finishes"}}},
       // Two causes, each a rule naming itself; 文 needs both.
-      {"TwoCauses", g({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
+      {"TwoCauses", sjisGrammar({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
        {{2, "needs-never-finishing"}, {4, "never-finishes"}, {6, "never-finishes"}}},
       // Nine in ten choices go one level deeper: 0.99 to the power 256 is
       // about 8 in 100, far from rare, though the expected size is bounded.
-      {"CycleThatNestsPastTheBound", g({"＠文", "あ"}) + repeated("＝文", 99), {{2, "deep-nesting"}}},
+      {"CycleThatNestsPastTheBound", sjisGrammar({"＠文", "あ"}) + repeated("＝文", 99), {{2, "deep-nesting"}}},
       // Neither cycle alone nests 256 levels often enough (0.94 to the
       // power 255 is about 1.4e-7), but one after the other they do (about
       // 2e-6 of all phrases): the deeper one is named.
       {"TwoCyclesThatNestPastTheBoundTogether",
-       g({"＠文"}) + repeated("＝文", 94) + repeated("＝乙", 6) + repeated("＠乙", 1) + repeated("＝乙", 94) +
+       sjisGrammar({"＠文"}) + repeated("＝文", 94) + repeated("＝乙", 6) + repeated("＠乙", 1) + repeated("＝乙", 94) +
            repeated("y", 6),
        {{103, "deep-nesting"}}},
       // The farther rules of a ring are first called far below the bound,
       // but hardly ever: nothing to report.
-      {"LongRingRarelyWalkedFar", g({"＠文", "＝r0"}) + ringOf(300), {}},
+      {"LongRingRarelyWalkedFar", sjisGrammar({"＠文", "＝r0"}) + ringOf(300), {}},
       // An unbounded expected size is told in the deep-nesting finding.
-      {"UnboundedExpectedExpansion", g({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}}},
+      {"UnboundedExpectedExpansion", sjisGrammar({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}}},
       // Growth factor sqrt(1.5 * 1): unbounded, though neither rule alone
       // calls itself.
-      {"UnboundedThroughTwoRules", g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), {{4, "deep-nesting"}}},
+      {"UnboundedThroughTwoRules", sjisGrammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), {{4, "deep-nesting"}}},
       // No cycle: 文 at level 1, R1 to R299 below it. R256, whose header is
       // line 2 + 2 * 256, is called at level 257, where nothing is made.
       {"ChainPastTheNestingBound", chainOf(300), {{514, "deep-nesting"}}},
       {"ChainThatJustFits", chainOf(255), {}},
-      {"BoundedThroughTwoRules", g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲", "y"}), {}},
+      {"BoundedThroughTwoRules", sjisGrammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲", "y"}), {}},
 
       // ---- Lines as the loader cuts them. ----
       // 600 bytes: read as 511 and 89, and the second piece begins with the
       // rule marker, so it makes a rule of its own (never used).
       {"LongLineCutIntoPieces",
-       g({"＠文", std::string(511, 'x') + "＠切れ端", "y", "＝ない"}),
+       sjisGrammar({"＠文", std::string(511, 'x') + "＠切れ端", "y", "＝ない"}),
        {{3, "long-line"}, {3, "unreachable"}, {5, "undefined"}}},
-      {"RuleNameCutAndMerged", g({"＠文", "＝あいうえおかきくけ", "＠あいうえおかきくけ", "1", "＠あいうえおかきくこ", "2"}),
+      {"RuleNameCutAndMerged", sjisGrammar({"＠文", "＝あいうえおかきくけ", "＠あいうえおかきくけ", "1", "＠あいうえおかきくこ", "2"}),
        {{3, "long-name"}, {4, "name-cut"}, {4, "unreachable"}, {6, "name-cut"}, {6, "name-merge"}}},
-      {"RuleReopened", g({"＠文", "＝あ", "＠あ", "1", "＠あ", "2"}), {{6, "reopened"}}},
-      {"TextAfterCtrlZ", HEADER + sjis("＠文\nあ\nい") + "\x1A" + sjis("う\n＝ない\n"), {{4, "ctrl-z"}}},
-      {"NulByte", HEADER + sjis("＠文\nあ") + std::string(1, '\0') + sjis("い\n＝ない\n"), {{3, "nul"}, {4, "undefined"}}},
-      {"CarriageReturnInsideALine", HEADER + sjis("＠文\r\nあ\rい\r\n＝ない\r\n"), {{3, "lone-cr"}, {4, "undefined"}}},
+      {"RuleReopened", sjisGrammar({"＠文", "＝あ", "＠あ", "1", "＠あ", "2"}), {{6, "reopened"}}},
+      {"TextAfterCtrlZ", HEADER_LINE + sjis("＠文\nあ\nい") + "\x1A" + sjis("う\n＝ない\n"), {{4, "ctrl-z"}}},
+      {"NulByte", HEADER_LINE + sjis("＠文\nあ") + std::string(1, '\0') + sjis("い\n＝ない\n"), {{3, "nul"}, {4, "undefined"}}},
+      {"CarriageReturnInsideALine", HEADER_LINE + sjis("＠文\r\nあ\rい\r\n＝ない\r\n"), {{3, "lone-cr"}, {4, "undefined"}}},
 
       // ---- Lines that look like a mistake. ----
-      {"AsciiMarkers", g({"＠文", "＝あ", ";コメントのつもり", "@あ", "＠あ", "1"}),
+      {"AsciiMarkers", sjisGrammar({"＠文", "＝あ", ";コメントのつもり", "@あ", "＠あ", "1"}),
        {{4, "ascii-marker"}, {5, "ascii-marker"}}},
-      {"BlankBeforeMarker", g({"＠文", "x", " ＝あ", "　＠あ", "\t；注釈", "＠あ", "1"}),
+      {"BlankBeforeMarker", sjisGrammar({"＠文", "x", " ＝あ", "　＠あ", "\t；注釈", "＠あ", "1"}),
        {{4, "blank-marker"}, {5, "blank-marker"}, {6, "blank-marker"}, {7, "unreachable"}}},
-      {"TextBeforeTheFirstRuleHeader", g({"はぐれ行", "；注釈", "", "＠文", "あ"}), {{2, "orphan"}}},
+      {"TextBeforeTheFirstRuleHeader", sjisGrammar({"はぐれ行", "；注釈", "", "＠文", "あ"}), {{2, "orphan"}}},
 
       // ---- Bytes and characters. ----
       // One finding for the file, at its first bad line.
-      {"InvalidShiftJis", g({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n", {{4, "invalid-sjis"}}},
+      {"InvalidShiftJis", sjisGrammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n", {{4, "invalid-sjis"}}},
       // Read as Shift-JIS (as a data file is loaded): without a Shift-JIS
       // rule marker no line is a rule header.
-      {"FileInUtf8", HEADER + "＠文\nあ\n", {{1, "no-start"}, {2, "orphan"}, {2, "invalid-sjis"}, {3, "orphan"}}},
-      {"AmbiguousWidth", g({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
+      {"FileInUtf8", grammarFile({"＠文", "あ"}), {{1, "no-start"}, {2, "orphan"}, {2, "invalid-sjis"}, {3, "orphan"}}},
+      {"AmbiguousWidth", sjisGrammar({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
        {{4, "ambiguous-width"}, {8, "ambiguous-width"}}},
   };
 }
@@ -203,23 +197,23 @@ std::string messageOf(const std::string& content, const std::string& kind) {
 
 TEST(CheckMessages, SayWhatIsWrongWithTheHeader) {
   EXPECT_NE(messageOf("", "header").find("missing"), std::string::npos);
-  EXPECT_NE(messageOf("Natterix Data Format Version 0", "header").find("no line end"), std::string::npos);
-  EXPECT_NE(messageOf("Natterix Data Format Version 0\t\n", "header").find("trailing blank"), std::string::npos);
-  EXPECT_NE(messageOf("Natterix Data Format Version 0.1\n", "header").find("other text"), std::string::npos);
-  EXPECT_NE(messageOf("\xEF\xBB\xBFNatterix Data Format Version 0\n", "header").find("byte-order mark"), std::string::npos);
+  EXPECT_NE(messageOf(HEADER_TEXT, "header").find("no line end"), std::string::npos);
+  EXPECT_NE(messageOf(HEADER_TEXT + "\t\n", "header").find("trailing blank"), std::string::npos);
+  EXPECT_NE(messageOf(HEADER_TEXT + ".1\n", "header").find("other text"), std::string::npos);
+  EXPECT_NE(messageOf(bytes({0xEF, 0xBB, 0xBF}) + HEADER_LINE, "header").find("byte-order mark"), std::string::npos);
 }
 
 TEST(CheckMessages, NameTheRuleAndThePlace) {
-  EXPECT_NE(messageOf(g({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined").find(sjis("rule \"相手\" differs only in blanks")),
+  EXPECT_NE(messageOf(sjisGrammar({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined").find(sjis("rule \"相手\" differs only in blanks")),
             std::string::npos);
-  std::string unbounded = messageOf(g({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
+  std::string unbounded = messageOf(sjisGrammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
   EXPECT_NE(unbounded.find(sjis("rule \"甲\" makes on average 1.500 calls")), std::string::npos) << unbounded;
   EXPECT_NE(unbounded.find("growth factor is 1.225"), std::string::npos) << unbounded;
-  std::string split = messageOf(g({"＠文", "x"}) + sjis("＝ａ") + "{\n", "split-join");
+  std::string split = messageOf(sjisGrammar({"＠文", "x"}) + sjis("＝ａ") + "{\n", "split-join");
   EXPECT_NE(split.find("at byte 4"), std::string::npos) << split;
-  EXPECT_NE(messageOf(HEADER + sjis("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"), std::string::npos);
-  EXPECT_NE(messageOf(g({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"), std::string::npos);
-  EXPECT_NE(messageOf(g({"＠文", "★と☆"}), "ambiguous-width").find("U+2605"), std::string::npos);
+  EXPECT_NE(messageOf(HEADER_LINE + sjis("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"), std::string::npos);
+  EXPECT_NE(messageOf(sjisGrammar({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"), std::string::npos);
+  EXPECT_NE(messageOf(sjisGrammar({"＠文", "★と☆"}), "ambiguous-width").find("U+2605"), std::string::npos);
 }
 
 struct SuggestionCase {
@@ -237,7 +231,7 @@ TEST(CheckMessages, SuggestTheClosestRuleNameWhenOneIsNear) {
       {"gretinq", "greeting"}, {"ない", ""}, {"犬", ""}, {"grxtixg", ""},
   };
   for (const SuggestionCase& c : cases) {
-    std::string file = g({"＠文", std::string("＝") + c.piece + "＋相手＋挨拶の言葉＋greeting＋猫"});
+    std::string file = sjisGrammar({"＠文", std::string("＝") + c.piece + "＋相手＋挨拶の言葉＋greeting＋猫"});
     for (const std::string& rule : rules) file += sjis("＠" + rule + "\nx\n");
     std::string message = messageOf(file, "undefined");
     std::size_t hint = message.find("did you mean");
@@ -251,7 +245,7 @@ TEST(CheckMessages, SuggestTheClosestRuleNameWhenOneIsNear) {
 }
 
 TEST(CheckMessages, PointFromARuleThatWaitsToTheCauseOfNeverFinishing) {
-  std::string file = g({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"});
+  std::string file = sjisGrammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"});
   std::string cause = messageOf(file, "never-finishes");
   EXPECT_NE(cause.find(sjis("rules \"甲\" and \"乙\" can never finish")), std::string::npos) << cause;
   std::string pointer = messageOf(file, "needs-never-finishing");
@@ -266,7 +260,7 @@ TEST(CheckMessages, NameTheRuleWhereAChainPassesTheNestingBound) {
 }
 
 TEST(CheckMessages, QuoteBytesThatAreNotTextAsEscapes) {
-  std::string message = messageOf(g({"＠文", "＝あ"}) + "\x81\x97\x85\x40\x01\n", "unreachable");
+  std::string message = messageOf(sjisGrammar({"＠文", "＝あ"}) + "\x81\x97\x85\x40\x01\n", "unreachable");
   EXPECT_NE(message.find("\\x85\\x40\\x01"), std::string::npos) << message;
 }
 
@@ -281,17 +275,17 @@ std::vector<Expected> onlyKind(const std::string& content, const std::string& ki
 }
 
 TEST(CheckLimits, TheRuleAfterThe4096thIsReportedWhereItsHeaderStands) {
-  std::string file = HEADER + sjis("＠文\nあ\n");
-  for (int i = 1; i < 4096; ++i) file += sjis("＠") + "r" + std::to_string(i) + "\nx\n";
+  std::string file = HEADER_LINE + sjis("＠文\nあ\n");
+  for (int i = 1; i < 4096; ++i) file += RULE + "r" + std::to_string(i) + "\nx\n";
   // Line 2 + 2 * 4095 + 1 is the header of the 4097th name; a header of an
   // existing rule still works and is no finding of the limit.
-  file += sjis("＠") + "extra\nlost\n" + sjis("＠") + "r1\nkept\n" + sjis("＠") + "extra2\n";
+  file += RULE + "extra\nlost\n" + RULE + "r1\nkept\n" + RULE + "extra2\n";
   long extraLine = 2 + 2 * 4096;
   EXPECT_EQ(onlyKind(file, "rule-limit"), (std::vector<Expected>{{extraLine, "rule-limit"}, {extraLine + 4, "rule-limit"}}));
 }
 
 TEST(CheckLimits, TheAlternativeAfterThe4096thIsReportedOncePerRule) {
-  std::string file = HEADER + sjis("＠文\n");
+  std::string file = HEADER_LINE + sjis("＠文\n");
   for (int i = 0; i < 4100; ++i) file += "a" + std::to_string(i) + "\n";
   std::vector<Finding> findings = findingsOf(file);
   ASSERT_EQ(findings.size(), 1u);
@@ -301,7 +295,7 @@ TEST(CheckLimits, TheAlternativeAfterThe4096thIsReportedOncePerRule) {
 }
 
 TEST(CheckLimits, ExactlyAtTheLimitsNothingIsDropped) {
-  std::string file = HEADER + sjis("＠文\n");
+  std::string file = HEADER_LINE + sjis("＠文\n");
   for (int i = 0; i < 4096; ++i) file += "a" + std::to_string(i) + "\n";
   EXPECT_TRUE(findingsOf(file).empty());
 }

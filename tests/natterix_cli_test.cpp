@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,23 +13,13 @@
 #include "random.h"
 #include "sjis_to_utf8.h"
 #include "support.h"
-#include "text_reader.h"
 
 namespace {
-
-// In the C locale, so that output is Shift-JIS unless a test asks for more.
-RunResult natterix(const std::string& dir, std::vector<std::string> args, const char* locale = "LC_ALL=C",
-                   const std::string& input = "") {
-  std::vector<const char*> argv{"env", locale, NATTERIX_BINARY};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-  return runCommand(dir, input, argv.data());
-}
 
 const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                        "＠相手", "ねこさん", "いぬさん"});
 const std::string WARNED = sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
-const std::string BROKEN = "Natterix Data Format Version 0 \n";
+const std::string BROKEN = HEADER_TEXT + " \n";
 // The UTF-8 sources of CLEAN and WARNED.
 const std::string CLEAN_UTF8 = grammarFile({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                             "＠相手", "ねこさん", "いぬさん"});
@@ -38,8 +27,7 @@ const std::string WARNED_UTF8 = grammarFile({"＠文", "＝相手＋ない", "�
 
 // The phrases of compose after seedRandom(seed), from the library itself.
 std::string libraryPhrases(const std::string& file, std::uint32_t seed, int count) {
-  TextReader source(file.data(), file.size());
-  auto grammar = std::make_unique<Natterix>(source);
+  GrammarPtr grammar = loadGrammar(file);
   seedRandom(seed);
   std::string out;
   for (int i = 0; i < count; ++i) {
@@ -56,18 +44,18 @@ TEST(NatterixCheck, ExitStatusesAndOutput) {
   dir.write("clean.dat", CLEAN);
   dir.write("warned.dat", WARNED);
   dir.write("broken.dat", BROKEN);
-  RunResult clean = natterix(dir.path(), {"check", "clean.dat"});
+  RunResult clean = runNatterix(dir.path(), {"check", "clean.dat"});
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.out, "");
   EXPECT_EQ(clean.err, "");
-  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "clean.dat"}).status, 0);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "clean.dat"}).status, 0);
 
-  RunResult warned = natterix(dir.path(), {"check", "warned.dat"});
+  RunResult warned = runNatterix(dir.path(), {"check", "warned.dat"});
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.out, "warned.dat:3: warning: piece " + sjis("\"ない\"") + " names no rule, so it adds nothing [undefined]\n");
-  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "warned.dat"}).status, 1);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "warned.dat"}).status, 1);
 
-  RunResult broken = natterix(dir.path(), {"check", "clean.dat", "broken.dat"});
+  RunResult broken = runNatterix(dir.path(), {"check", "clean.dat", "broken.dat"});
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out.rfind("broken.dat:1: error: header line has a trailing blank", 0), 0u) << broken.out;
 }
@@ -75,18 +63,18 @@ TEST(NatterixCheck, ExitStatusesAndOutput) {
 TEST(NatterixCheck, AnUnreadableFileExitsWith2AndSaysWhy) {
   ScratchDir dir;
   dir.write("broken.dat", BROKEN);
-  RunResult missing = natterix(dir.path(), {"check", "broken.dat", "missing.dat"});
+  RunResult missing = runNatterix(dir.path(), {"check", "broken.dat", "missing.dat"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot read missing.dat: No such file or directory"), std::string::npos) << missing.err;
   // The readable file is still checked.
   EXPECT_NE(missing.out.find("broken.dat:1: error:"), std::string::npos);
-  EXPECT_EQ(natterix(dir.path(), {"check", "."}).status, 2);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "."}).status, 2);
 }
 
 TEST(NatterixCheck, Utf8ConvertsTheQuotedText) {
   ScratchDir dir;
   dir.write("warned.dat", WARNED);
-  RunResult warned = natterix(dir.path(), {"check", "--utf8", "warned.dat"});
+  RunResult warned = runNatterix(dir.path(), {"check", "--utf8", "warned.dat"});
   EXPECT_EQ(warned.out, "warned.dat:3: warning: piece \"ない\" names no rule, so it adds nothing [undefined]\n");
 }
 
@@ -110,18 +98,18 @@ TEST(NatterixCommandLine, WrongUseExitsWith2) {
                                              {"build", "clean.dat", "clean.dat"},
                                              {"build", "clean.dat", "-o"},
                                              {"screen", "clean.dat", "-n", "5"}}) {
-    RunResult r = natterix(dir.path(), args);
+    RunResult r = runNatterix(dir.path(), args);
     EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
   }
 }
 
 TEST(NatterixHelp, ExplainsEveryFinding) {
-  RunResult help = natterix(".", {"--help"});
+  RunResult help = runNatterix(".", {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const KindInfo& info : allKinds())
     EXPECT_NE(help.out.find(std::string("  ") + info.name + " ("), std::string::npos) << info.name;
-  EXPECT_EQ(natterix(".", {"check", "--help"}).out, help.out);
+  EXPECT_EQ(runNatterix(".", {"check", "--help"}).out, help.out);
 }
 
 TEST(NatterixSample, PrintsExactlyThePhrasesOfTheGeneratorForTheSeed) {
@@ -130,19 +118,19 @@ TEST(NatterixSample, PrintsExactlyThePhrasesOfTheGeneratorForTheSeed) {
   dir.write("shipped.dat", shipped);
   dir.write("clean.dat", CLEAN);
   for (std::uint32_t seed : {0u, 1u, 4242u, 65535u, 4294967295u}) {
-    RunResult r = natterix(dir.path(), {"sample", "shipped.dat", "-n", "200", "--seed", std::to_string(seed)});
+    RunResult r = runNatterix(dir.path(), {"sample", "shipped.dat", "-n", "200", "--seed", std::to_string(seed)});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, libraryPhrases(shipped, seed, 200)) << "seed " << seed;
     EXPECT_EQ(r.err, "");
   }
-  RunResult small = natterix(dir.path(), {"sample", "clean.dat", "--seed", "9"});
+  RunResult small = runNatterix(dir.path(), {"sample", "clean.dat", "--seed", "9"});
   EXPECT_EQ(small.out, libraryPhrases(CLEAN, 9, 10));
 }
 
 TEST(NatterixSample, Utf8IsTheSamePhrasesConverted) {
   ScratchDir dir;
   dir.write("clean.dat", CLEAN);
-  RunResult r = natterix(dir.path(), {"sample", "clean.dat", "-n", "50", "--seed", "3", "--utf8"});
+  RunResult r = runNatterix(dir.path(), {"sample", "clean.dat", "-n", "50", "--seed", "3", "--utf8"});
   std::map<std::string, std::string> utf8Of;
   for (const char* greeting : {"", "こんにちは、", "おはよう、"})
     for (const char* whom : {"ねこさん", "いぬさん"}) utf8Of[sjis(std::string(greeting) + whom)] = std::string(greeting) + whom;
@@ -158,7 +146,7 @@ TEST(NatterixSample, Utf8IsTheSamePhrasesConverted) {
 TEST(NatterixSample, WithoutSeedTellsTheSeedItTookFromTheClock) {
   ScratchDir dir;
   dir.write("clean.dat", CLEAN);
-  RunResult r = natterix(dir.path(), {"sample", "clean.dat", "-n", "20"});
+  RunResult r = runNatterix(dir.path(), {"sample", "clean.dat", "-n", "20"});
   ASSERT_EQ(r.err.rfind("natterix: seed ", 0), 0u) << r.err;
   unsigned long seed = std::stoul(r.err.substr(15));
   EXPECT_LE(seed, 0xFFFFu);
@@ -168,7 +156,7 @@ TEST(NatterixSample, WithoutSeedTellsTheSeedItTookFromTheClock) {
 TEST(NatterixSample, AGrammarThatFailsToLoadExitsWith1) {
   ScratchDir dir;
   dir.write("broken.dat", BROKEN);
-  RunResult r = natterix(dir.path(), {"sample", "broken.dat"});
+  RunResult r = runNatterix(dir.path(), {"sample", "broken.dat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("broken.dat:1: error: header line"), std::string::npos) << r.err;
@@ -185,7 +173,7 @@ TEST(NatterixStats, CountsTheGrammarAndItsSample) {
   ScratchDir dir;
   // 文 picks a 4-byte name (half the time) or a 44-byte title-sized line.
   dir.write("g.dat", sjisGrammar({"＠文", "abcd", std::string(44, 't')}));
-  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "1000", "--seed", "5"});
+  RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "1000", "--seed", "5"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   std::string phrases = libraryPhrases(sjisGrammar({"＠文", "abcd", std::string(44, 't')}), 5, 1000);
@@ -219,12 +207,12 @@ TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
       {"a" + twenty, true, true, true, true},           // 41 bytes: 8 and 40 each begin an あ
       {"bb" + twenty, true, false, true, false},        // 42 bytes: both cuts end an あ
   };
-  std::string file = sjis("＠文\n");
-  for (const Phrase& k : kinds) file += sjis(k.utf8) + "\n";
-  file = "Natterix Data Format Version 0\n" + file;
+  std::vector<std::string> lines{"＠文"};
+  for (const Phrase& k : kinds) lines.push_back(k.utf8);
+  const std::string file = sjisGrammar(lines);
   ScratchDir dir;
   dir.write("g.dat", file);
-  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "2000", "--seed", "11"});
+  RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "2000", "--seed", "11"});
   std::istringstream phrases(libraryPhrases(file, 11, 2000));
   long overName = 0, splitName = 0, overTitle = 0, splitTitle = 0;
   for (std::string phrase; std::getline(phrases, phrase);)
@@ -247,7 +235,7 @@ TEST(NatterixStats, TellsTheSeedOnceOnStandardErrorOnly) {
   // The README's example: three phrases.
   dir.write("g.dat", sjisGrammar({"；挨拶と相手", "＠文", "＝挨拶＋相手", "＝相手", "＠挨拶", "こんにちは、", "おはよう、",
                                   "＠相手", "ねこさん"}));
-  RunResult r = natterix(dir.path(), {"stats", "g.dat"});
+  RunResult r = runNatterix(dir.path(), {"stats", "g.dat"});
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(r.err.rfind("natterix: seed ", 0), 0u) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -259,7 +247,7 @@ TEST(NatterixStats, TellsTheSeedOnceOnStandardErrorOnly) {
 TEST(NatterixStats, ReportsAGrammarCutAtTheBufferAndItsCutPhrases) {
   ScratchDir dir;
   dir.write("g.dat", sjisGrammar({"＠文", "xy", "＝文＋文＋文"}));
-  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "500", "--seed", "1"});
+  RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "500", "--seed", "1"});
   EXPECT_NE(r.out.find("longest possible phrase: 511 bytes, cut there from longer ones\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("longest in the sample: 511 bytes\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("cut at 511 bytes: 0 of"), std::string::npos) << r.out;
@@ -267,12 +255,9 @@ TEST(NatterixStats, ReportsAGrammarCutAtTheBufferAndItsCutPhrases) {
 
 TEST(NatterixStats, TheLongestPhraseHonoursTheNestingBound) {
   // 文, R1 .. R299, then text at level 301: every phrase is empty.
-  std::string file = "Natterix Data Format Version 0\n" + sjis("＠文\n＝R1\n");
-  for (int i = 1; i < 300; ++i) file += sjis("＠R" + std::to_string(i) + "\n＝R" + std::to_string(i + 1) + "\n");
-  file += sjis("＠R300\nabc\n");
   ScratchDir dir;
-  dir.write("g.dat", file);
-  RunResult r = natterix(dir.path(), {"stats", "g.dat", "-n", "10", "--seed", "1"});
+  dir.write("g.dat", grammarFile(nestingChain(300)));
+  RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "10", "--seed", "1"});
   EXPECT_NE(r.out.find("longest possible phrase: 0 bytes\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("longest in the sample: 0 bytes\n"), std::string::npos) << r.out;
 }
@@ -300,8 +285,8 @@ TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
       std::vector<std::string> utf8Args = args, sjisArgs = args;
       utf8Args.push_back(std::string(name) + ".txt");
       sjisArgs.push_back(std::string(name) + ".dat");
-      RunResult fromUtf8 = natterix(dir.path(), utf8Args);
-      RunResult fromSjis = natterix(dir.path(), sjisArgs);
+      RunResult fromUtf8 = runNatterix(dir.path(), utf8Args);
+      RunResult fromSjis = runNatterix(dir.path(), sjisArgs);
       std::string what = testing::PrintToString(utf8Args);
       EXPECT_EQ(fromUtf8.status, fromSjis.status) << what;
       EXPECT_EQ(namedAway(fromUtf8.out, std::string(name) + ".txt"), namedAway(fromSjis.out, std::string(name) + ".dat")) << what;
@@ -309,7 +294,7 @@ TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
     }
   }
   // The finding names the file given, at its own line.
-  EXPECT_EQ(natterix(dir.path(), {"check", "warned.txt"}).out.rfind("warned.txt:3: warning: piece", 0), 0u);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.txt"}).out.rfind("warned.txt:3: warning: piece", 0), 0u);
 }
 
 TEST(NatterixEncoding, TheRuleReadsEachShippedFileInItsOwnEncoding) {
@@ -319,28 +304,28 @@ TEST(NatterixEncoding, TheRuleReadsEachShippedFileInItsOwnEncoding) {
   // Both clean under --strict: either one read in the other encoding would
   // not be (no rule header, bytes that are not Shift-JIS).
   for (const std::string& file : {std::string(SOURCE_DIR "/data/natterix.txt"), std::string(SHIPPED_GRAMMAR)}) {
-    RunResult r = natterix(dir.path(), {"check", "--strict", file});
+    RunResult r = runNatterix(dir.path(), {"check", "--strict", file});
     EXPECT_EQ(r.status, 0) << file << "\n" << r.out.substr(0, 500);
   }
   // build converts the one and keeps the other as it is.
-  EXPECT_EQ(natterix(dir.path(), {"build", SOURCE_DIR "/data/natterix.txt"}).out, convert(source, "UTF-8", "CP932").value());
-  EXPECT_EQ(natterix(dir.path(), {"build", SHIPPED_GRAMMAR}).out, data);
+  EXPECT_EQ(runNatterix(dir.path(), {"build", SOURCE_DIR "/data/natterix.txt"}).out, convert(source, "UTF-8", "CP932").value());
+  EXPECT_EQ(runNatterix(dir.path(), {"build", SHIPPED_GRAMMAR}).out, data);
   // Forced the wrong way, each is refused or flagged.
-  EXPECT_EQ(natterix(dir.path(), {"build", "--encoding", "utf8", SHIPPED_GRAMMAR}).status, 1);
-  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "--encoding", "sjis", SOURCE_DIR "/data/natterix.txt"}).status, 1);
+  EXPECT_EQ(runNatterix(dir.path(), {"build", "--encoding", "utf8", SHIPPED_GRAMMAR}).status, 1);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "--encoding", "sjis", SOURCE_DIR "/data/natterix.txt"}).status, 1);
 }
 
 TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
   ScratchDir dir;
   // Shift-JIS with bytes that are not, on three lines.
   dir.write("sjis.dat", sjisGrammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n" + "\xFF\n");
-  RunResult sjis = natterix(dir.path(), {"check", "sjis.dat"});
+  RunResult sjis = runNatterix(dir.path(), {"check", "sjis.dat"});
   EXPECT_EQ(sjis.out,
             "sjis.dat:4: warning: the bytes 0x85 0x40 at byte 1 are not valid Shift-JIS (code page 932), nor are bytes on "
             "2 more lines; nor is the file UTF-8 (line 2, column 1): it is in neither encoding [invalid-sjis]\n");
   // UTF-8 with a stray Latin-1 byte on two lines: read as UTF-8, one finding.
   dir.write("utf8.txt", grammarFile({"＠文", "caf\xE9", "ねこ", "na\xEFve"}));
-  RunResult utf8 = natterix(dir.path(), {"check", "utf8.txt"});
+  RunResult utf8 = runNatterix(dir.path(), {"check", "utf8.txt"});
   EXPECT_EQ(utf8.status, 1);
   EXPECT_EQ(utf8.out,
             "utf8.txt:3:4: error: bytes that are not UTF-8 (and 1 more such places, on 1 more line); save the file in "
@@ -350,17 +335,17 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
 TEST(NatterixBuild, DropsTheByteOrderMarkOfAUtf8Source) {
   ScratchDir dir;
   dir.write("bom.txt", "\xEF\xBB\xBF" + CLEAN_UTF8);
-  RunResult r = natterix(dir.path(), {"build", "bom.txt"});
+  RunResult r = runNatterix(dir.path(), {"build", "bom.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, CLEAN);
-  EXPECT_EQ(natterix(dir.path(), {"check", "--strict", "bom.txt"}).status, 0);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "bom.txt"}).status, 0);
 }
 
 TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
   ScratchDir dir;
   std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
   dir.write("natterix.txt", source);
-  RunResult built = natterix(dir.path(), {"build", "natterix.txt", "-o", "Natterix.dat"});
+  RunResult built = runNatterix(dir.path(), {"build", "natterix.txt", "-o", "Natterix.dat"});
   EXPECT_EQ(built.status, 0);
   EXPECT_EQ(built.out + built.err, "");
   EXPECT_EQ(readFile(dir.path() + "/Natterix.dat"), convert(source, "UTF-8", "CP932").value());
@@ -384,19 +369,19 @@ TEST(NatterixBuild, WritesTheDataFileOnlyWhenEveryCharacterConverts) {
   };
   for (const Case& c : cases) {
     for (const char* out : {"new.dat", "old.dat"}) {
-      RunResult r = natterix(dir.path(), {"build", "--encoding", "utf8", c.file, "-o", out});
+      RunResult r = runNatterix(dir.path(), {"build", "--encoding", "utf8", c.file, "-o", out});
       EXPECT_EQ(r.status, 1) << c.file;
       EXPECT_EQ(r.err, c.err) << c.file;
       EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(readFile(dir.path() + "/old.dat"), "kept");
-    EXPECT_EQ(natterix(dir.path(), {"build", "--encoding", "utf8", c.file}).out, "") << c.file;
+    EXPECT_EQ(runNatterix(dir.path(), {"build", "--encoding", "utf8", c.file}).out, "") << c.file;
   }
   // Nothing half written is left beside the output.
   RunResult listing = runCommand(dir.path(), "", std::vector<const char*>{"ls", nullptr}.data());
   EXPECT_EQ(listing.out, "Natterix.dat\nbad.txt\ncut.txt\nnatterix.txt\nold.dat\n");
   // In a UTF-8 locale the character shows as itself.
-  RunResult shown = natterix(dir.path(), {"build", "bad.txt", "-o", "new.dat"}, "LC_ALL=C.UTF-8");
+  RunResult shown = runNatterix(dir.path(), {"build", "bad.txt", "-o", "new.dat"}, "", {"LC_ALL=C.UTF-8"});
   EXPECT_NE(shown.err.find("U+1F600 \"😀\""), std::string::npos) << shown.err;
 }
 
@@ -404,12 +389,12 @@ TEST(NatterixEncoding, CommandsThatRunTheGrammarRefuseASourceThatDoesNotConvert)
   ScratchDir dir;
   dir.write("bad.txt", grammarFile({"＠文", "ねこ😀です"}));
   for (const char* command : {"stats", "sample", "screen"}) {
-    RunResult r = natterix(dir.path(), {command, "bad.txt", "--seed", "1"});
+    RunResult r = runNatterix(dir.path(), {command, "bad.txt", "--seed", "1"});
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.out, "") << command;
     EXPECT_EQ(r.err.rfind("bad.txt:3:3: error: the character U+1F600", 0), 0u) << command << ": " << r.err;
   }
-  RunResult checked = natterix(dir.path(), {"check", "bad.txt"});
+  RunResult checked = runNatterix(dir.path(), {"check", "bad.txt"});
   EXPECT_EQ(checked.status, 1);
   EXPECT_EQ(checked.out.rfind("bad.txt:3:3: error: the character U+1F600", 0), 0u) << checked.out;
 }
@@ -419,16 +404,16 @@ TEST(NatterixOutput, FollowsTheLocaleUnlessForced) {
   dir.write("warned.dat", WARNED);
   const std::string utf8 = "warned.dat:3: warning: piece \"ない\" names no rule, so it adds nothing [undefined]\n";
   const std::string sjisOut = "warned.dat:3: warning: piece " + sjis("\"ない\"") + " names no rule, so it adds nothing [undefined]\n";
-  EXPECT_EQ(natterix(dir.path(), {"check", "warned.dat"}, "LC_ALL=C.UTF-8").out, utf8);
-  EXPECT_EQ(natterix(dir.path(), {"check", "warned.dat"}, "LC_ALL=C").out, sjisOut);
-  EXPECT_EQ(natterix(dir.path(), {"check", "--sjis", "warned.dat"}, "LC_ALL=C.UTF-8").out, sjisOut);
-  EXPECT_EQ(natterix(dir.path(), {"check", "--utf8", "warned.dat"}, "LC_ALL=C").out, utf8);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, utf8);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C"}).out, sjisOut);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--sjis", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, sjisOut);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--utf8", "warned.dat"}).out, utf8);
 }
 
 TEST(NatterixVersion, PrintsTheProjectVersion) {
-  RunResult r = natterix(".", {"--version"});
+  RunResult r = runNatterix(".", {"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("natterix ") + PROJECT_VERSION + "\n");
+  EXPECT_EQ(r.out, std::string("natterix ") + VELMORAN_VERSION + "\n");
 }
 
 // ---- natterix screen against the program itself. ----
@@ -440,6 +425,8 @@ bool haveFaketime() {
 
 // The program's screen for input, with the clock frozen at time (so that
 // it seeds itself with its low 16 bits), in dir, which holds Natterix.dat.
+// Frozen, with -f: without it faketime starts the clock at time and lets it
+// run, so that two runs may seed themselves a second apart.
 // faketime's library is preloaded ahead of AddressSanitizer's runtime,
 // which is harmless here but refused unless told: an env argument that
 // tells it (and keeps every other option).
@@ -450,12 +437,12 @@ std::string asanBesideFaketime() {
 
 RunResult programAt(const std::string& dir, const char* time, const std::string& input) {
   std::string options = asanBesideFaketime();
-  const char* const argv[] = {"env", options.c_str(), "faketime", time, VELMORAN_BINARY, nullptr};
+  const char* const argv[] = {"env", options.c_str(), "faketime", "-f", time, VELMORAN_BINARY, nullptr};
   return runCommand(dir, input, argv);
 }
 
 std::uint32_t seedAt(const char* time) {
-  const char* const argv[] = {"faketime", time, "date", "+%s", nullptr};
+  const char* const argv[] = {"faketime", "-f", time, "date", "+%s", nullptr};
   return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
 }
 
@@ -485,19 +472,18 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
       RunResult program = programAt(dir.path(), time, input);
       ASSERT_EQ(program.status, 0) << program.err;
       for (const char* file : {"my.txt", "Natterix.dat"}) {
-        RunResult screen = natterix(dir.path(), {"screen", "--sjis", file, "--seed", std::to_string(seed)}, "LC_ALL=C", input);
+        RunResult screen = runNatterix(dir.path(), {"screen", "--sjis", file, "--seed", std::to_string(seed)}, input);
         EXPECT_EQ(screen.status, 0);
         EXPECT_EQ(screen.err, "");
         EXPECT_EQ(screen.out, program.out) << file << " at " << time;
       }
-      RunResult utf8 = natterix(dir.path(), {"screen", "--utf8", "my.txt", "--seed", std::to_string(seed)}, "LC_ALL=C", input);
+      RunResult utf8 = runNatterix(dir.path(), {"screen", "--utf8", "my.txt", "--seed", std::to_string(seed)}, input);
       EXPECT_EQ(utf8.out, viewed(program.out)) << "at " << time;
     }
     // Without --seed the clock's, told once on standard error, as the
     // program takes it.
     std::string options = asanBesideFaketime();
-    const char* const argv[] = {"env", "LC_ALL=C", options.c_str(), "faketime", time, NATTERIX_BINARY, "screen", "my.txt", nullptr};
-    RunResult clocked = runCommand(dir.path(), inputs[0], argv);
+    RunResult clocked = runNatterix(dir.path(), {"screen", "my.txt"}, inputs[0], {"LC_ALL=C", options}, {"faketime", "-f", time});
     EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
     EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
   }
@@ -506,7 +492,7 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
 TEST(NatterixScreen, AGrammarThatFailsToLoadShowsNoScreen) {
   ScratchDir dir;
   dir.write("broken.dat", BROKEN);
-  RunResult r = natterix(dir.path(), {"screen", "broken.dat", "--seed", "1"});
+  RunResult r = runNatterix(dir.path(), {"screen", "broken.dat", "--seed", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("broken.dat:1: error: header line", 0), 0u) << r.err;

@@ -17,23 +17,18 @@ namespace {
 constexpr char BOUND_SECONDS[] = "60";
 const std::string OUT_OF_MEMORY = "natterix: out of memory\n";
 
-// natterix with args under a time bound, in the C locale; prefix goes
-// before the binary (e.g. prlimit and its limit).
-RunResult natterix(const std::string& dir, const std::vector<std::string>& prefix, const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"timeout", "-s", "KILL", BOUND_SECONDS, "env", "LC_ALL=C"};
-  for (const std::string& a : prefix) argv.push_back(a.c_str());
-  argv.push_back(NATTERIX_BINARY);
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-  return runCommand(dir, "", argv.data());
+// natterix with args under a time bound, run through the commands of
+// through (e.g. prlimit and its limit).
+RunResult boundedNatterix(const std::string& dir, const std::vector<std::string>& through, const std::vector<std::string>& args) {
+  std::vector<std::string> bounded{"timeout", "-s", "KILL", BOUND_SECONDS};
+  bounded.insert(bounded.end(), through.begin(), through.end());
+  return runNatterix(dir, args, "", {"LC_ALL=C"}, bounded);
 }
 
-// natterix with args through sh, with redirect applied to its standard
-// output (e.g. ">/dev/full" or ">&-").
-RunResult natterixRedirected(const std::string& dir, const std::string& args, const std::string& redirect) {
-  std::string script = std::string("LC_ALL=C exec \"$0\" ") + args + " " + redirect;
-  const char* const argv[] = {"timeout", "-s", "KILL", BOUND_SECONDS, "sh", "-c", script.c_str(), NATTERIX_BINARY, nullptr};
-  return runCommand(dir, "", argv);
+// natterix with args, its standard output redirected by sh (e.g.
+// ">/dev/full" or ">&-").
+RunResult natterixRedirected(const std::string& dir, const std::vector<std::string>& args, const std::string& redirect) {
+  return boundedNatterix(dir, {"sh", "-c", "exec \"$0\" \"$@\" " + redirect}, args);
 }
 
 TEST(NatterixHostile, UnderAnyAddressSpaceLimitEndsWithAStatusNeverASignal) {
@@ -52,7 +47,7 @@ TEST(NatterixHostile, UnderAnyAddressSpaceLimitEndsWithAStatusNeverASignal) {
   for (long kb : limitsKb) {
     std::string limit = "--as=" + std::to_string(kb * 1024);
     for (std::size_t c = 0; c < commands.size(); ++c) {
-      RunResult r = natterix(dir.path(), {"prlimit", limit}, commands[c]);
+      RunResult r = boundedNatterix(dir.path(), {"prlimit", limit}, commands[c]);
       std::string what = commands[c][0] + " under " + std::to_string(kb) + " KB";
       // Below a few MB the dynamic loader itself cannot map the C library,
       // before natterix runs at all.
@@ -92,7 +87,7 @@ TEST(NatterixHostile, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
   };
   for (const Case& c : cases) {
     for (const char* command : {"check", "stats", "sample", "build", "screen"}) {
-      RunResult r = natterix(dir.path(), {}, {command, c.file});
+      RunResult r = boundedNatterix(dir.path(), {}, {command, c.file});
       EXPECT_EQ(r.status, 2) << command << " " << c.file;
       EXPECT_EQ(r.err, "natterix: cannot read " + c.file + ": " + c.what + "\n") << command;
       EXPECT_EQ(r.out, "") << command << " " << c.file;
@@ -108,17 +103,23 @@ TEST(NatterixHostile, AWriteErrorOnStandardOutputIsToldWithAStatus) {
   };
   const std::vector<Case> cases = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
   for (const Case& c : cases) {
-    for (const char* args : {"sample g.dat --seed 1 -n 100000", "sample g.dat --seed 1 -n 1", "check g.dat",
-                             "stats g.dat --seed 1", "build g.dat", "screen g.dat --seed 1", "--help"}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"sample", "g.dat", "--seed", "1", "-n", "100000"},
+             {"sample", "g.dat", "--seed", "1", "-n", "1"},
+             {"check", "g.dat"},
+             {"stats", "g.dat", "--seed", "1"},
+             {"build", "g.dat"},
+             {"screen", "g.dat", "--seed", "1"},
+             {"--help"}}) {
       RunResult r = natterixRedirected(dir.path(), args, c.redirect);
-      std::string what = std::string(args) + " " + c.redirect;
+      std::string what = testing::PrintToString(args) + " " + c.redirect;
       EXPECT_EQ(r.status, 2) << what;
       EXPECT_EQ(r.err, "natterix: write error: " + c.error + "\n") << what;
     }
   }
   // A closed stdout's number is not taken by a file the run opens: build
   // -o writes the file, and only the file.
-  RunResult built = natterixRedirected(dir.path(), "build g.dat -o out.dat", ">&-");
+  RunResult built = natterixRedirected(dir.path(), {"build", "g.dat", "-o", "out.dat"}, ">&-");
   EXPECT_EQ(built.status, 0) << built.err;
   EXPECT_EQ(readFile(dir.path() + "/out.dat"), readFile(dir.path() + "/g.dat"));
 }

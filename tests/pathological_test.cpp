@@ -363,9 +363,7 @@ std::string chainWithFiller() {
   constexpr int FILLER_RULES = 8;
   constexpr int FILLER_ALTERNATIVES = 2048;
   constexpr std::size_t FILLER_BYTES = 100;
-  std::string file = HEADER + RULE + BUN + "\n" + EXPANSION + "R1\n";
-  for (int i = 1; i < CHAIN; ++i)
-    file += RULE + numbered("R", i, 1) + "\n" + (i + 1 < CHAIN ? EXPANSION + numbered("R", i + 1, 1) : "end") + "\n";
+  std::string file = grammarFile(nestingChain(CHAIN - 1));
   for (int rule = 0; rule < FILLER_RULES; ++rule) {
     file += RULE + numbered("F", rule, 1) + "\n";
     for (int i = 0; i < FILLER_ALTERNATIVES; ++i) {

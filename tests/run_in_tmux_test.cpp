@@ -146,7 +146,8 @@ TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
   pane.keys({"l", "Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
 
-  // A make that saw the Ctrl-C dies of it once the run ends: status 130.
+  // The make above the launcher never sees the Ctrl-C (the program runs in
+  // a process group of its own): "." ends it all with status 0.
   pane.keys({".", "Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[1], "0") << pane.screen();

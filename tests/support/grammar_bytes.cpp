@@ -17,6 +17,16 @@ std::string joinedUnderHeader(const Lines& lines) {
 std::string grammarFile(std::initializer_list<std::string> lines) { return joinedUnderHeader(lines); }
 std::string grammarFile(const std::vector<std::string>& lines) { return joinedUnderHeader(lines); }
 
+std::vector<std::string> nestingChain(int depth) {
+  const auto rule = [](int i) { return "R" + std::to_string(i); };
+  std::vector<std::string> lines{marker::RULE + START_SYMBOL, marker::EXPANSION + rule(1)};
+  for (int i = 1; i <= depth; ++i) {
+    lines.push_back(marker::RULE + rule(i));
+    lines.push_back(i < depth ? marker::EXPANSION + rule(i + 1) : "end");
+  }
+  return lines;
+}
+
 void GrammarDeleter::operator()(Natterix* grammar) const { heapDestroy(grammar); }
 
 GrammarPtr loadGrammar(const std::string& file, const LoadObserver* observer) {

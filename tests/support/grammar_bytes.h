@@ -28,6 +28,11 @@ inline const std::string JOIN = JOIN_MARKER;
 std::string grammarFile(std::initializer_list<std::string> lines);
 std::string grammarFile(const std::vector<std::string>& lines);
 
+// The lines of a chain that nests depth levels below the start rule, with
+// no cycle: the start rule names R1, each Ri names R(i+1), and R(depth) is
+// the plain text "end".
+std::vector<std::string> nestingChain(int depth);
+
 struct GrammarDeleter {
   void operator()(Natterix* grammar) const;
 };

@@ -40,6 +40,17 @@ RunResult runProgram(const std::string& dir, const std::string& input) {
   return runCommand(dir, input, argv);
 }
 
+RunResult runNatterix(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                      const std::vector<std::string>& environment, const std::vector<std::string>& through) {
+  std::vector<const char*> argv{"env"};
+  for (const std::string& a : environment) argv.push_back(a.c_str());
+  for (const std::string& a : through) argv.push_back(a.c_str());
+  argv.push_back(NATTERIX_BINARY);
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return runCommand(dir, input, argv.data());
+}
+
 bool waitForPrompt(int fd, std::string& seen) {
   const std::size_t from = seen.size();
   for (char c; !std::string_view(seen).substr(from).ends_with(INPUT_PROMPT); seen += c)
