@@ -68,7 +68,7 @@ package:
 	bash packaging/test_package.sh $(BUILD)/$$(cd $(PACKAGE_BUILD) && ls velmoran_*.deb)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) build-web
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) build-web web/test/node_modules
 
 # The benchmarks (Google Benchmark), then the whole-process comparison with
 # the floors of the machine; both tables are also kept in $(BUILD)/bench/.
