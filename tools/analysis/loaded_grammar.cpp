@@ -48,18 +48,6 @@ void LoadedGrammar::record(const LoadedPiece& piece) {
     itemLines_[static_cast<std::size_t>(piece.rule)].push_back(piece.line);
 }
 
-std::vector<LineSpan> LoadedGrammar::lines() const {
-  std::vector<LineSpan> spans;
-  spans.reserve(pieces_.size());
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
-    if (pieces_[i].continued && !spans.empty())
-      ++spans.back().count;
-    else
-      spans.push_back({pieces_[i].line, i, 1});
-  }
-  return spans;
-}
-
 std::string LoadedGrammar::lineBytes(const LineSpan& span) const {
   std::string bytes;
   for (std::size_t i = span.first; i < span.first + span.count; ++i) bytes += pieces_[i].bytes;

@@ -24,8 +24,10 @@ struct TracedPiece {
   std::int16_t rule;   // as LoadedPiece::rule
   bool stored;         // as LoadedPiece::stored
 
-  // What the loader read of it: the bytes before the first NUL.
-  std::string text() const { return std::string(bytes.substr(0, bytes.find('\0'))); }
+  // What the loader read of it: the bytes before the first NUL, as a view
+  // into bytes, or copied.
+  std::string_view textView() const { return holdsNul ? bytes.substr(0, bytes.find('\0')) : bytes; }
+  std::string text() const { return std::string(textView()); }
 };
 
 // The pieces that one line of the file was read as: several when the
@@ -34,6 +36,40 @@ struct LineSpan {
   long line;
   std::size_t first;   // index into LoadedGrammar::pieces()
   std::size_t count;
+};
+
+// The lines of a list of pieces, in order, each made as the walk reaches
+// it: a large file has millions, which need no list of their own. A
+// continued piece belongs to the line before it. Views the pieces, which
+// must outlive it.
+class LineSpans {
+ public:
+  class Iterator {
+   public:
+    Iterator(const std::vector<TracedPiece>& pieces, std::size_t first) : pieces_(&pieces) { start(first); }
+    const LineSpan& operator*() const { return span_; }
+    Iterator& operator++() {
+      start(span_.first + span_.count);
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return span_.first != other.span_.first; }
+
+   private:
+    void start(std::size_t first) {
+      std::size_t end = first < pieces_->size() ? first + 1 : first;
+      while (end < pieces_->size() && (*pieces_)[end].continued) ++end;
+      span_ = {first < pieces_->size() ? (*pieces_)[first].line : 0, first, end - first};
+    }
+    const std::vector<TracedPiece>* pieces_;
+    LineSpan span_{};
+  };
+
+  explicit LineSpans(const std::vector<TracedPiece>& pieces) : pieces_(pieces) {}
+  Iterator begin() const { return Iterator(pieces_, 0); }
+  Iterator end() const { return Iterator(pieces_, pieces_.size()); }
+
+ private:
+  const std::vector<TracedPiece>& pieces_;
 };
 
 class LoadedGrammar {
@@ -58,7 +94,7 @@ class LoadedGrammar {
   const std::vector<TracedPiece>& pieces() const { return pieces_; }
   bool stoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
   // The pieces grouped by the line of the file they came from, in order.
-  std::vector<LineSpan> lines() const;
+  LineSpans lines() const { return LineSpans(pieces_); }
   // The bytes of a whole line (line end not counted), joined from its pieces.
   std::string lineBytes(const LineSpan& span) const;
 
