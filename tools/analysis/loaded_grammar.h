@@ -14,7 +14,8 @@
 // Members ordered for size: 32 bytes a piece.
 struct TracedPiece {
   // The piece without its line end; NULs kept. Held by the LoadedGrammar,
-  // one copy of all pieces, so that a large file costs no string a piece.
+  // in its content or one copy of all pieces, so that a large file costs no
+  // string a piece.
   std::string_view bytes;
   long line;
   PieceKind kind;
@@ -113,9 +114,15 @@ class LoadedGrammar {
 
   std::string content_;
   GrammarText source_;
-  // The bytes of every piece, one after the other. The pieces are the
-  // content less the carriage returns, so reserving its size up front keeps
-  // the pieces' views valid.
+  // Where the bytes of each piece are kept: in the content itself while
+  // the pieces stand there one after the other, as they do in a file
+  // without stray carriage returns (so a large file is not held twice);
+  // from the first one that does not, copied into pieceBytes_. The pieces
+  // are the content less the carriage returns, so reserving its size keeps
+  // the views into pieceBytes_ valid.
+  std::string_view keep(const LoadedPiece& piece);
+  bool inContent_ = true;
+  std::size_t cursor_ = 0;   // in content_, where the next piece would stand
   std::string pieceBytes_;
   std::vector<TracedPiece> pieces_;
   std::vector<long> ruleLines_;
