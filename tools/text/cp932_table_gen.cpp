@@ -69,16 +69,20 @@ void putValue(std::FILE* out, std::size_t index, std::size_t count, std::uint16_
   if (index % PER_LINE == PER_LINE - 1 || index + 1 == count) std::fputc('\n', out);
 }
 
+// The lines every table file begins with, then what it holds.
+void putPreamble(std::FILE* out, const char* about) {
+  std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n", out);
+  std::fputs(about, out);
+  std::fputs("#pragma once\n#include <cstdint>\n", out);
+}
+
 bool writeEncodeTable(std::FILE* out, const char*) {
   iconv_t cd = openConverter("CP932", "UTF-32BE");
   if (cd == NO_CONVERTER) return false;
-  std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n"
-             "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
-             "// below 0x100, else two, high byte first; 0xFFFF: CP932 cannot hold it.\n"
-             "#pragma once\n"
-             "#include <cstdint>\n"
-             "inline constexpr std::uint16_t CP932_FROM_UNICODE[0x10000] = {\n",
-             out);
+  putPreamble(out,
+              "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
+              "// below 0x100, else two, high byte first; 0xFFFF: CP932 cannot hold it.\n");
+  std::fputs("inline constexpr std::uint16_t CP932_FROM_UNICODE[0x10000] = {\n", out);
   for (std::uint32_t code = 0; code < CODE_POINTS; ++code) {
     // Surrogates are no characters; iconv would reject them anyway.
     bool surrogate = code >= 0xD800 && code <= 0xDFFF;
@@ -92,11 +96,8 @@ bool writeEncodeTable(std::FILE* out, const char*) {
 bool writeDecodeTable(std::FILE* out, const char* name) {
   iconv_t cd = openConverter("UTF-32BE", "CP932");
   if (cd == NO_CONVERTER) return false;
-  std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n"
-             "// The code point of each CP932 sequence; 0xFFFF: CP932 defines none.\n"
-             "#pragma once\n"
-             "#include <cstdint>\n"
-             "#include \"cp932_layout.h\"\n"
+  putPreamble(out, "// The code point of each CP932 sequence; 0xFFFF: CP932 defines none.\n");
+  std::fputs("#include \"cp932_layout.h\"\n"
              "// Index: a byte on its own (a lead byte alone is a cut character).\n"
              "inline constexpr std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
              out);
