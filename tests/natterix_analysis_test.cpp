@@ -197,4 +197,26 @@ TEST(NestingChance, StopsOnceEveryChanceIsBelowTheFloor) {
   EXPECT_NEAR(nestingChance(startCycle(a), {40}, 1e-6)[0] / std::pow(0.75, 40), 1.0, 1e-9);
 }
 
+// The pieces as the loader read them, whether their bytes stand in the
+// content (lines with LF or CR LF ends, a cut line) or are copied (from a
+// carriage return inside a line on); a Ctrl-Z ends the pieces.
+TEST(LoadedGrammar, KeepsEveryPieceAsTheLoaderReadIt) {
+  const std::string files[] = {
+      HEADER_TEXT + "\r\n" + sjis("＠文\r\nあ\r\n") + std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" +
+          sjis("＠甲\nい"),
+      HEADER_TEXT + "\n" + sjis("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + sjis("う\n") + "\x1A" + sjis("え\n"),
+  };
+  for (const std::string& file : files) {
+    std::vector<std::string> seen;
+    LoadObserver observer{[](void* list, const LoadedPiece& p) {
+                            static_cast<std::vector<std::string>*>(list)->emplace_back(p.text, p.size);
+                          },
+                          &seen};
+    loadGrammar(file, &observer);
+    LoadedGrammar loaded(file);
+    ASSERT_EQ(loaded.pieces().size(), seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(loaded.pieces()[i].bytes, seen[i]) << "piece " << i;
+  }
+}
+
 }  // namespace

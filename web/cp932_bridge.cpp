@@ -1,7 +1,7 @@
-// The grammar tool's CP932 encoder, for the page's script: a grammar source
-// in UTF-8 and every typed line become Shift-JIS exactly as the tool
-// converts them. The page calls these before main starts and while the
-// program waits for input; nothing of the program calls them.
+// The grammar tool's CP932 encoder, for the page's script: every typed line
+// becomes Shift-JIS exactly as the tool converts text (a grammar file goes
+// through grammar_bridge.cpp). The page calls these while the program waits
+// for input; nothing of the program calls them.
 #include <emscripten.h>
 
 #include <cstdint>

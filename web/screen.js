@@ -246,7 +246,7 @@
   // directly, never through ccall, so that it may run while main waits.
   function encodeUtf8(module, utf8) {
     const source = module._malloc(utf8.length + 1);
-    if (source === 0) throw new Error('the file does not fit in the memory of the page');
+    if (source === 0) throw new Error('the text does not fit in the memory of the page');
     module.HEAPU8.set(utf8, source);
     const count = module._webEncode(source, utf8.length);
     module._free(source);
@@ -263,94 +263,35 @@
   }
 
   // The data file the program reads, from a grammar file as the grammar
-  // tool (natterix) reads it. Its rule: a file that is valid UTF-8
-  // throughout and holds a byte outside ASCII is a UTF-8 source, converted
-  // with the tool's encoder; a file that is not valid UTF-8 is a Shift-JIS
-  // data file, used as it is, unless it is not valid Shift-JIS either and
-  // reads as UTF-8 to a later line than as Shift-JIS (a UTF-8 source with a
-  // stray byte); ASCII alone is the same in both. Shift-JIS validity is the
-  // browser's decoder's here (the tool asks iconv, which the page does not
-  // have). Returns the bytes, whether the file was converted, and the
-  // tool's messages for a UTF-8 source it cannot convert.
+  // tool (natterix) reads it: its own rule, compiled into the module, tells
+  // a UTF-8 source (converted by its encoder) from a Shift-JIS data file
+  // (used as it is). Returns the bytes, whether the file was converted, and
+  // the tool's findings, one line each, for a UTF-8 source it cannot
+  // convert. Called before main starts.
   function prepareGrammar(module, name, bytes) {
-    const asItIs = { data: bytes, converted: false, messages: [] };
-    if (!bytes.some((b) => b > 0x7f)) return asItIs;
-    const badLine = firstLineNotUtf8(bytes);
-    if (badLine > 0 && validShiftJis(linesBefore(bytes, badLine))) return asItIs;
-    const { bytes: sjis, problems } = encodeUtf8(module, bytes);
-    return { data: sjis, converted: true, messages: sourceFindings(name, problems) };
-  }
-
-  // The first line (from 1) that is not UTF-8, or 0 when all is; a line
-  // feed is never part of a UTF-8 character.
-  function firstLineNotUtf8(bytes) {
-    const strict = new TextDecoder('utf-8', { fatal: true });
-    const valid = (part) => {
-      try {
-        strict.decode(part);
-        return true;
-      } catch (e) {
-        return false;
-      }
-    };
-    if (valid(bytes)) return 0;
-    for (let line = 1, start = 0; ; ++line) {
-      const feed = bytes.indexOf(LINE_FEED, start);
-      const end = feed < 0 ? bytes.length : feed;
-      if (!valid(bytes.subarray(start, end))) return line;
-      start = end + 1;
+    const nameBytes = new TextEncoder().encode(name);
+    const namePlace = module._malloc(nameBytes.length + 1);
+    const content = module._malloc(bytes.length + 1);
+    if (namePlace === 0 || content === 0) {
+      module._free(namePlace);
+      module._free(content);
+      throw new Error('the file does not fit in the memory of the page');
     }
-  }
-
-  // The bytes of the lines before line (counted from 1).
-  function linesBefore(bytes, line) {
-    let end = 0;
-    for (let l = 1; l < line; ++l) end = bytes.indexOf(LINE_FEED, end) + 1;
-    return bytes.subarray(0, end);
-  }
-
-  function validShiftJis(bytes) {
-    try {
-      new TextDecoder('shift_jis', { fatal: true }).decode(bytes);
-      return true;
-    } catch (e) {
-      return false;
-    }
-  }
-
-  // The problems of a UTF-8 source, in the grammar tool's words: every
-  // character that Shift-JIS cannot hold, and the bytes that are not UTF-8
-  // once, at the first of them.
-  function sourceFindings(name, problems) {
-    const findings = [];
-    let firstBad = -1;
-    let morePlaces = 0;
-    let moreLines = 0;
-    let lastBadLine = 0;
-    for (const p of problems) {
-      const at = `${name}:${p.line}:${p.column}: error: `;
-      if (p.code !== 0) {
-        const hex = p.code.toString(16).toUpperCase().padStart(4, '0');
-        findings.push(`${at}the character U+${hex} "${String.fromCodePoint(p.code)}" has no Shift-JIS ` +
-            '(code page 932) form, so the program cannot show it; write another in its place [unencodable]');
-        continue;
-      }
-      if (firstBad < 0) {
-        firstBad = findings.length;
-        findings.push(at);
-      } else {
-        ++morePlaces;
-        if (p.line !== lastBadLine) ++moreLines;
-      }
-      lastBadLine = p.line;
-    }
-    if (firstBad >= 0) {
-      let message = 'bytes that are not UTF-8';
-      if (morePlaces > 0)
-        message += ` (and ${morePlaces} more such places, on ${moreLines} more line${moreLines === 1 ? '' : 's'})`;
-      findings[firstBad] += `${message}; save the file in UTF-8 [invalid-utf8]`;
-    }
-    return findings;
+    module.HEAPU8.set(nameBytes, namePlace);
+    module.HEAPU8[namePlace + nameBytes.length] = 0;
+    module.HEAPU8.set(bytes, content);
+    const count = module._webReadGrammar(namePlace, content, bytes.length);
+    module._free(content);
+    module._free(namePlace);
+    const at = module._webGrammarBytes();
+    const data = module.HEAPU8.slice(at, at + module._webGrammarSize());
+    const converted = module._webGrammarConverted() === 1;
+    const findingsAt = module._webGrammarFindings();
+    const findings = new TextDecoder('utf-8').decode(
+      module.HEAPU8.subarray(findingsAt, module.HEAPU8.indexOf(0, findingsAt)));
+    module._webGrammarRelease();
+    const messages = count > 0 ? findings.replace(/\n$/, '').split('\n') : [];
+    return { data, converted, messages };
   }
   const FINDINGS_SHOWN = 50;
 

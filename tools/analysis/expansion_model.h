@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "loaded_grammar.h"
@@ -71,7 +73,17 @@ class ExpansionModel {
   Alternatives alternatives(int rule) const { return {this, rule}; }
 
  private:
-  void cutPieces(const char* text);
+  // The rules named so far, by the name spelt, as the store's find
+  // answers: a large grammar names the same few thousand rules millions of
+  // times, and the store's rules lie far apart in memory, so asking it each
+  // time costs a cache miss a piece. Filled while the model is made.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  using NameMemo = std::unordered_map<std::string, std::int16_t, NameHash, std::equal_to<>>;
+  std::int16_t ruleNamed(NameMemo& memo, std::string_view name) const;
+  void cutPieces(const char* text, NameMemo& memo);
 
   const LoadedGrammar& loaded_;
   const Natterix& grammar_;

@@ -29,16 +29,33 @@ LoadedGrammar::LoadedGrammar(GrammarText text)
 
 void LoadedGrammar::seen(void* self, const LoadedPiece& piece) { static_cast<LoadedGrammar*>(self)->record(piece); }
 
-void LoadedGrammar::record(const LoadedPiece& piece) {
-  if (pieces_.empty()) {
+std::string_view LoadedGrammar::keep(const LoadedPiece& piece) {
+  if (inContent_) {
+    if (content_.compare(cursor_, piece.size, piece.text, piece.size) == 0) {
+      std::string_view view = std::string_view(content_).substr(cursor_, piece.size);
+      cursor_ += piece.size;
+      if (piece.endsLine) {
+        // The reader drops carriage returns, so a CR LF line end is skipped whole.
+        while (cursor_ < content_.size() && content_[cursor_] == '\r') ++cursor_;
+        if (cursor_ < content_.size() && content_[cursor_] == '\n') ++cursor_;
+        else inContent_ = false;
+      }
+      return view;
+    }
+    // A carriage return inside a line, or the like: copies from here on.
+    inContent_ = false;
     // The reader hands out bytes of the content only, so all pieces fit.
     pieceBytes_.reserve(content_.size());
-    pieces_.reserve(piecesFor(content_));
   }
   std::size_t at = pieceBytes_.size();
   pieceBytes_.append(piece.text, piece.size);
-  pieces_.push_back({std::string_view(pieceBytes_).substr(at, piece.size), piece.line, piece.kind, piece.endsLine,
-                     piece.continued, piece.holdsNul, piece.rule, piece.stored});
+  return std::string_view(pieceBytes_).substr(at, piece.size);
+}
+
+void LoadedGrammar::record(const LoadedPiece& piece) {
+  if (pieces_.empty()) pieces_.reserve(piecesFor(content_));
+  pieces_.push_back({keep(piece), piece.line, piece.kind, piece.endsLine, piece.continued, piece.holdsNul, piece.rule,
+                     piece.stored});
   if (piece.kind == PieceKind::RuleHeader && piece.stored) {
     ruleLines_.push_back(piece.line);
     rulePieces_.push_back(pieces_.size() - 1);
@@ -46,18 +63,6 @@ void LoadedGrammar::record(const LoadedPiece& piece) {
   }
   if (piece.kind == PieceKind::Alternative && piece.stored)
     itemLines_[static_cast<std::size_t>(piece.rule)].push_back(piece.line);
-}
-
-std::vector<LineSpan> LoadedGrammar::lines() const {
-  std::vector<LineSpan> spans;
-  spans.reserve(pieces_.size());
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
-    if (pieces_[i].continued && !spans.empty())
-      ++spans.back().count;
-    else
-      spans.push_back({pieces_[i].line, i, 1});
-  }
-  return spans;
 }
 
 std::string LoadedGrammar::lineBytes(const LineSpan& span) const {

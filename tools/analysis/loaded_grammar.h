@@ -14,7 +14,8 @@
 // Members ordered for size: 32 bytes a piece.
 struct TracedPiece {
   // The piece without its line end; NULs kept. Held by the LoadedGrammar,
-  // one copy of all pieces, so that a large file costs no string a piece.
+  // in its content or one copy of all pieces, so that a large file costs no
+  // string a piece.
   std::string_view bytes;
   long line;
   PieceKind kind;
@@ -24,8 +25,10 @@ struct TracedPiece {
   std::int16_t rule;   // as LoadedPiece::rule
   bool stored;         // as LoadedPiece::stored
 
-  // What the loader read of it: the bytes before the first NUL.
-  std::string text() const { return std::string(bytes.substr(0, bytes.find('\0'))); }
+  // What the loader read of it: the bytes before the first NUL, as a view
+  // into bytes, or copied.
+  std::string_view textView() const { return holdsNul ? bytes.substr(0, bytes.find('\0')) : bytes; }
+  std::string text() const { return std::string(textView()); }
 };
 
 // The pieces that one line of the file was read as: several when the
@@ -34,6 +37,40 @@ struct LineSpan {
   long line;
   std::size_t first;   // index into LoadedGrammar::pieces()
   std::size_t count;
+};
+
+// The lines of a list of pieces, in order, each made as the walk reaches
+// it: a large file has millions, which need no list of their own. A
+// continued piece belongs to the line before it. Views the pieces, which
+// must outlive it.
+class LineSpans {
+ public:
+  class Iterator {
+   public:
+    Iterator(const std::vector<TracedPiece>& pieces, std::size_t first) : pieces_(&pieces) { start(first); }
+    const LineSpan& operator*() const { return span_; }
+    Iterator& operator++() {
+      start(span_.first + span_.count);
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return span_.first != other.span_.first; }
+
+   private:
+    void start(std::size_t first) {
+      std::size_t end = first < pieces_->size() ? first + 1 : first;
+      while (end < pieces_->size() && (*pieces_)[end].continued) ++end;
+      span_ = {first < pieces_->size() ? (*pieces_)[first].line : 0, first, end - first};
+    }
+    const std::vector<TracedPiece>* pieces_;
+    LineSpan span_{};
+  };
+
+  explicit LineSpans(const std::vector<TracedPiece>& pieces) : pieces_(pieces) {}
+  Iterator begin() const { return Iterator(pieces_, 0); }
+  Iterator end() const { return Iterator(pieces_, pieces_.size()); }
+
+ private:
+  const std::vector<TracedPiece>& pieces_;
 };
 
 class LoadedGrammar {
@@ -58,7 +95,7 @@ class LoadedGrammar {
   const std::vector<TracedPiece>& pieces() const { return pieces_; }
   bool stoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
   // The pieces grouped by the line of the file they came from, in order.
-  std::vector<LineSpan> lines() const;
+  LineSpans lines() const { return LineSpans(pieces_); }
   // The bytes of a whole line (line end not counted), joined from its pieces.
   std::string lineBytes(const LineSpan& span) const;
 
@@ -77,9 +114,15 @@ class LoadedGrammar {
 
   std::string content_;
   GrammarText source_;
-  // The bytes of every piece, one after the other. The pieces are the
-  // content less the carriage returns, so reserving its size up front keeps
-  // the pieces' views valid.
+  // Where the bytes of each piece are kept: in the content itself while
+  // the pieces stand there one after the other, as they do in a file
+  // without stray carriage returns (so a large file is not held twice);
+  // from the first one that does not, copied into pieceBytes_. The pieces
+  // are the content less the carriage returns, so reserving its size keeps
+  // the views into pieceBytes_ valid.
+  std::string_view keep(const LoadedPiece& piece);
+  bool inContent_ = true;
+  std::size_t cursor_ = 0;   // in content_, where the next piece would stand
   std::string pieceBytes_;
   std::vector<TracedPiece> pieces_;
   std::vector<long> ruleLines_;

@@ -4,6 +4,7 @@
 #include "display_text.h"
 #include "east_asian_width.h"
 #include "expansion_syntax.h"
+#include "markers.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ std::string firstInvalid(const std::string& bytes) {
 // One finding for the whole file, at its first bad line: a file in another
 // encoding would otherwise get one on almost every line.
 void checkValid(const LoadedGrammar& loaded, FindingList& out) {
+  // Valid throughout, so valid on every line: a line feed is never the
+  // second byte of a character, so lines begin and end between characters.
+  // Most files are, and need no walk by lines then.
+  if (firstInvalidCp932(loaded.content()) == loaded.content().size()) return;
   long firstLine = 0, moreLines = 0;
   std::string first;
   for (const LineSpan& span : loaded.lines()) {
@@ -45,8 +50,8 @@ void checkValid(const LoadedGrammar& loaded, FindingList& out) {
 }
 
 void checkWidth(const TracedPiece& piece, FindingList& out) {
-  std::string text = piece.text();
-  std::string first;
+  std::string_view text = piece.textView();
+  std::string_view first;
   char32_t firstCode = 0;
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -60,7 +65,7 @@ void checkWidth(const TracedPiece& piece, FindingList& out) {
     at += c.bytes;
   }
   if (count == 0) return;
-  std::string message = quoted(first) + " (" + codePoint(firstCode) +
+  std::string message = quoted(std::string(first)) + " (" + codePoint(firstCode) +
                         ") takes two bytes but a modern terminal draws it one column wide, which skews the screen's "
                         "columns";
   if (count > 1) message += " (and " + std::to_string(count - 1) + " more in this alternative)";
@@ -68,7 +73,12 @@ void checkWidth(const TracedPiece& piece, FindingList& out) {
 }
 
 bool isPlainText(const TracedPiece& piece) {
-  return piece.kind == PieceKind::Alternative && piece.stored && !isExpansion(piece.text().c_str());
+  if (piece.kind != PieceKind::Alternative || !piece.stored) return false;
+  // Only the head tells an expansion; no copy of the whole piece.
+  std::string_view text = piece.textView();
+  char head[MARKER_BYTES + 1] = {};
+  text.copy(head, MARKER_BYTES);
+  return !isExpansion(head);
 }
 
 }  // namespace

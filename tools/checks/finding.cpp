@@ -110,8 +110,11 @@ std::vector<KindInfo> makeKinds() {
      "An alternative before the first rule header belongs to no rule and is "
      "ignored."},
     {FindingKind::InvalidSjis, Severity::Warning, "invalid-sjis",
-     "Bytes that are not valid Shift-JIS (code page 932). If the line is valid "
-     "UTF-8, the file was probably saved in UTF-8."},
+     "Bytes that are not valid Shift-JIS (code page 932) in a file read as "
+     "Shift-JIS, told once for the whole file: at its first such line, with the "
+     "bytes and how many more lines hold such bytes. The finding also says whether "
+     "the file is valid UTF-8 (then read it as UTF-8: leave out --encoding sjis) "
+     "or in neither encoding, with the line and column where it is first not UTF-8."},
     {FindingKind::AmbiguousWidth, Severity::Warning, "ambiguous-width",
      "A phrase holds a character of East Asian width \"ambiguous\" (circles, stars, "
      "arrows, Greek and Cyrillic letters, box drawing and the like): it takes two "

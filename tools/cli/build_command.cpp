@@ -55,7 +55,7 @@ int runBuild(const Options& options) {
   int status = EXIT_CLEAN;
   std::optional<GrammarText> text = readGrammarText(path, options, status);
   if (!text) return status;
-  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8);
+  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8, EncodingAdvice::WithOption);
   if (!problems.empty()) {
     printReport(stderr, path, problems, {}, options.utf8);
     return EXIT_FINDINGS;

@@ -11,7 +11,7 @@ int checkFile(const std::string& path, const Options& options) {
   int status = EXIT_CLEAN;
   std::optional<GrammarText> text = readGrammarText(path, options, status);
   if (!text) return status;
-  std::vector<SourceFinding> source = sourceFindings(*text, options.utf8);
+  std::vector<SourceFinding> source = sourceFindings(*text, options.utf8, EncodingAdvice::WithOption);
   auto loaded = std::make_unique<LoadedGrammar>(std::move(*text));
   std::vector<Finding> findings = checkGrammar(*loaded);
   printReport(stdout, path, source, findings, options.utf8);

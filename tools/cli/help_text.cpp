@@ -3,6 +3,8 @@
 
 #include "commands.h"
 #include "finding.h"
+#include "grammar_limits.h"
+#include "screen.h"
 
 namespace {
 
@@ -33,17 +35,27 @@ constexpr char COMMANDS[] =
     "check    Reports every finding, one a line, as FILE:LINE: error: ... or\n"
     "         FILE:LINE: warning: ..., with the kind of finding in brackets;\n"
     "         FILE:LINE:COL: for the problems of a UTF-8 source. A clean file\n"
-    "         prints nothing.\n"
-"stats    The number of rules and alternatives, the longest phrase the\n"
-    "         rules allow (or \"unbounded\"), and from a sample of N phrases\n"
-    "         (default 10000) their mean and longest length in bytes, the share\n"
-    "         of distinct phrases, the share longer than the 8-byte name field\n"
-    "         and the 40-byte title field, and the share that fills the whole\n"
-    "         511-byte buffer, where longer phrases are cut.\n"
-    "sample   N phrases (default 10), one a line, exactly as the program makes\n"
-    "         them after seeding its random source with S. Without --seed the\n"
-    "         seed is the low 16 bits of the clock, as in the program, and is\n"
-    "         told on standard error.\n"
+    "         prints nothing.\n";
+
+// stats and sample, with the figures taken from where they are defined.
+std::string statsAndSample() {
+  const std::string LONGEST = std::to_string(LINE_SIZE - 1);
+  return "stats    The number of rules and alternatives, and the longest phrase the\n"
+         "         rules allow: at most " + LONGEST + " bytes, where the generator cuts longer\n"
+         "         ones, or less where its bound of " + std::to_string(MAX_EXPANSIONS) + " expansions may cut it. Then,\n"
+         "         from a sample of N phrases (default " + std::to_string(STATS_PHRASES) + "), their mean and longest\n"
+         "         length in bytes, and as counts with their share of the sample\n"
+         "         (\"K of N (P%)\"): the distinct phrases; those longer than the " + std::to_string(NAME_FIELD_BYTES) + "-byte\n"
+         "         name field and the " + std::to_string(TITLE_FIELD_BYTES) + "-byte title field, each with those that the\n"
+         "         field's cut splits inside a character; and those cut at " + LONGEST + " bytes.\n"
+         "         The seed is told on standard error when it comes from the clock.\n"
+         "sample   N phrases (default " + std::to_string(SAMPLE_PHRASES) + "), one a line, exactly as the program makes\n"
+         "         them after seeding its random source with S. Without --seed the\n"
+         "         seed is the low 16 bits of the clock, as in the program, and is\n"
+         "         told on standard error.\n";
+}
+
+constexpr char COMMANDS_AFTER_SAMPLE[] =
     "screen   The program's own screen for FILE, made by its forum loop from\n"
     "         the seed S (or the clock's, as for sample), reading the command\n"
     "         lines from standard input as the program does, e.g.\n"
@@ -75,8 +87,9 @@ constexpr char COMMANDS[] =
     "      emoji or an accented letter: the program could not show it. The\n"
     "      finding names it by its code point; write another in its place.\n"
     "  invalid-utf8 (error)\n"
-    "      Bytes that are not UTF-8 in a file read as UTF-8 (--encoding utf8),\n"
-    "      told once, at the first of them, with how many more there are.\n"
+    "      Bytes that are not UTF-8 in a file read as UTF-8 (by the rule above,\n"
+    "      or --encoding utf8), told once, at the first of them, with how many\n"
+    "      more there are.\n"
     "\n"
     "Findings:\n";
 
@@ -106,6 +119,8 @@ void printHelp(std::FILE* out) {
   printUsage(out);
   std::fputs("\n", out);
   std::fputs(COMMANDS, out);
+  std::fputs(statsAndSample().c_str(), out);
+  std::fputs(COMMANDS_AFTER_SAMPLE, out);
   for (const KindInfo& info : allKinds()) {
     std::fprintf(out, "  %s (%s)\n", info.name, info.severity == Severity::Error ? "error" : "warning");
     printWrapped(out, info.help);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "commands.h"
-#include "cp932.h"
 #include "out_of_memory.h"
 #include "standard_output.h"
 
@@ -123,10 +122,6 @@ int run(int argc, char** argv) {
   std::string problem;
   if (!parseOptions(command, argc, argv, options, forcedUtf8, problem)) return usageError(problem);
   options.utf8 = forcedUtf8.value_or(localeIsUtf8());
-  if (!cp932Available()) {
-    std::fprintf(stderr, "natterix: the system's iconv has no CP932 (Shift-JIS) converter\n");
-    return EXIT_TROUBLE;
-  }
   switch (command) {
     case Command::Check: return runCheck(options);
     case Command::Stats: return runStats(options);

@@ -1,95 +1,55 @@
 #include "cp932.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include <cstdint>
+
+#include "cp932_decode_table.inc"
+#include "utf8_char.h"
 
 namespace {
 
-constexpr unsigned char LEAD_LOW_FIRST = 0x81, LEAD_LOW_LAST = 0x9F;
-constexpr unsigned char LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_LAST = 0xFC;
-constexpr unsigned char TRAIL_FIRST = 0x40, TRAIL_LAST = 0xFC, NOT_TRAIL = 0x7F;
-constexpr std::size_t UTF8_CHUNK = 256;
-
-const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
-
-// The converters of the run, each opened on first use and kept to the end.
-iconv_t toWide() {
-  static iconv_t cd = iconv_open("WCHAR_T", "CP932");
-  return cd;
-}
-
-iconv_t toUtf8() {
-  static iconv_t cd = iconv_open("UTF-8", "CP932");
-  return cd;
-}
-
-bool convertOne(const char* text, std::size_t bytes, char32_t& code) {
-  iconv_t cd = toWide();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  wchar_t out[2];
-  char* in = const_cast<char*>(text);
-  std::size_t inLeft = bytes;
-  char* to = reinterpret_cast<char*>(out);
-  std::size_t outLeft = sizeof out;
-  if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
-      outLeft != sizeof out - sizeof(wchar_t))
-    return false;
-  code = static_cast<char32_t>(out[0]);
-  return true;
-}
+constexpr std::uint16_t UNDEFINED = 0xFFFF;
 
 }  // namespace
 
-bool isLeadByte(unsigned char lead) {
-  return (lead >= LEAD_LOW_FIRST && lead <= LEAD_LOW_LAST) || (lead >= LEAD_HIGH_FIRST && lead <= LEAD_HIGH_LAST);
-}
+bool isLeadByte(unsigned char lead) { return cp932IsLead(lead); }
 
-bool isTrailByte(unsigned char c) { return c >= TRAIL_FIRST && c <= TRAIL_LAST && c != NOT_TRAIL; }
-
-bool cp932Available() { return toWide() != NO_CONVERTER && toUtf8() != NO_CONVERTER; }
+bool isTrailByte(unsigned char c) { return cp932InTrailSpan(c) && c != CP932_NOT_TRAIL; }
 
 Cp932Char decodeCp932(const char* text, std::size_t left) {
   auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t bytes = isLeadByte(lead) && left >= 2 ? 2 : 1;
-  char32_t code = 0;
-  if (convertOne(text, bytes, code)) return {bytes, true, code};
-  if (bytes == 2 && !isTrailByte(static_cast<unsigned char>(text[1]))) bytes = 1;
-  return {bytes, false, 0};
+  if (!isLeadByte(lead) || left < 2) {
+    std::uint16_t code = CP932_SINGLE_TO_UNICODE[lead];
+    if (code == UNDEFINED) return {1, false, 0};
+    return {1, true, code};
+  }
+  auto trail = static_cast<unsigned char>(text[1]);
+  std::uint16_t code =
+      cp932InTrailSpan(trail) ? CP932_DOUBLE_TO_UNICODE[cp932LeadRow(lead)][trail - CP932_TRAIL_FIRST] : UNDEFINED;
+  if (code != UNDEFINED) return {2, true, code};
+  return {isTrailByte(trail) ? std::size_t{2} : std::size_t{1}, false, 0};
 }
 
 std::string cp932ToUtf8(const std::string& text, const std::string& replacement) {
-  iconv_t cd = toUtf8();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string out;
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  while (inLeft > 0) {
-    char chunk[UTF8_CHUNK];
-    char* to = chunk;
-    std::size_t outLeft = sizeof chunk;
-    std::size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
-    out.append(chunk, static_cast<std::size_t>(to - chunk));
-    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    // An invalid or cut sequence: replace it and go on behind it.
-    Cp932Char bad = decodeCp932(in, inLeft);
-    for (std::size_t i = 0; i < bad.bytes; ++i) out += replacement;
-    in += bad.bytes;
-    inLeft -= bad.bytes;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t at = 0; at < text.size();) {
+    Cp932Char c = decodeCp932(text.data() + at, text.size() - at);
+    if (c.valid) {
+      appendUtf8(c.code, out);
+    } else {
+      for (std::size_t i = 0; i < c.bytes; ++i) out += replacement;
+    }
+    at += c.bytes;
   }
   return out;
 }
 
 std::size_t firstInvalidCp932(std::string_view text) {
-  iconv_t cd = toUtf8();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  while (inLeft > 0) {
-    char chunk[UTF8_CHUNK * 16];
-    char* to = chunk;
-    std::size_t outLeft = sizeof chunk;
-    if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) && errno != E2BIG) break;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    Cp932Char c = decodeCp932(text.data() + at, text.size() - at);
+    if (!c.valid) break;
+    at += c.bytes;
   }
-  return text.size() - inLeft;
+  return at;
 }

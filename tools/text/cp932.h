@@ -1,6 +1,7 @@
-// Shift-JIS as code page 932, decoded with the system's iconv: one
-// character at a time, so that a check can say which bytes are wrong and
-// what each character is.
+// Shift-JIS as code page 932, decoded one character at a time, so that a
+// check can say which bytes are wrong and what each character is. The
+// decoding is a table made from the system's iconv at build time: no iconv
+// here, so that this also compiles for the web page (Emscripten).
 #pragma once
 
 #include <cstddef>
@@ -18,13 +19,10 @@ bool isLeadByte(unsigned char lead);
 // True when c can be the second byte of a double-byte character.
 bool isTrailByte(unsigned char c);
 
-// Whether the system's iconv knows code page 932; every other function
-// needs it.
-bool cp932Available();
-
-// The character that begins at text, which has left >= 1 bytes. An
-// invalid sequence takes two bytes when its second byte could belong to a
-// double-byte character, else one, so that decoding goes on after it.
+// The character that begins at text, which has left >= 1 bytes, exactly as
+// the system's iconv decodes it. An invalid sequence takes two bytes when
+// its second byte could belong to a double-byte character, else one, so
+// that decoding goes on after it.
 Cp932Char decodeCp932(const char* text, std::size_t left);
 
 // text converted to UTF-8; every byte of an invalid sequence becomes
@@ -33,5 +31,5 @@ std::string cp932ToUtf8(const std::string& text, const std::string& replacement)
 
 // The offset of the first byte of text that does not begin a valid CP932
 // character (a cut character at the end counts), or text.size() when all
-// of it is valid. Converts in bulk, so that it is quick on large files.
+// of it is valid.
 std::size_t firstInvalidCp932(std::string_view text);

@@ -1,11 +1,14 @@
-// Writes the table of CP932 bytes for every code point of the Basic
-// Multilingual Plane, as the system's iconv converts each one. Run once at
-// build time, so that the encoder itself needs no iconv (and compiles for
-// the web page too).
+// Writes the tables of CP932 (Shift-JIS as code page 932) as the system's
+// iconv converts it, both ways: the CP932 bytes of every code point of the
+// Basic Multilingual Plane, and the code point of every single byte and of
+// every double-byte code. Run once at build time, so that the encoder and
+// the decoder themselves need no iconv (and compile for the web page too).
 #include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "cp932_layout.h"
 
 namespace {
 
@@ -13,59 +16,141 @@ constexpr std::uint32_t CODE_POINTS = 0x10000;
 constexpr std::uint16_t NOT_HELD = 0xFFFF;
 constexpr int PER_LINE = 12;
 
+const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
+
+iconv_t openConverter(const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == NO_CONVERTER) std::fprintf(stderr, "cp932_table_gen: the system's iconv cannot convert %s to %s\n", from, to);
+  return cd;
+}
+
+// Converts size bytes at in with cd into out; the number of bytes written,
+// or -1 when iconv refuses any of them (or leaves some unconverted).
+long convert(iconv_t cd, const unsigned char* in, std::size_t size, unsigned char* out, std::size_t room) {
+  char* from = const_cast<char*>(reinterpret_cast<const char*>(in));
+  std::size_t fromLeft = size;
+  char* to = reinterpret_cast<char*>(out);
+  std::size_t toLeft = room;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0) return -1;
+  return static_cast<long>(room - toLeft);
+}
+
 // The CP932 bytes of code as one value: one byte below 0x100, two bytes
 // high byte first, NOT_HELD when CP932 has no character for it.
 std::uint16_t cp932Of(iconv_t cd, std::uint32_t code) {
   unsigned char in[4] = {static_cast<unsigned char>(code >> 24), static_cast<unsigned char>(code >> 16),
                          static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)};
   unsigned char out[8];
-  char* from = reinterpret_cast<char*>(in);
-  std::size_t fromLeft = sizeof in;
-  char* to = reinterpret_cast<char*>(out);
-  std::size_t toLeft = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0) return NOT_HELD;
-  std::size_t bytes = sizeof out - toLeft;
+  long bytes = convert(cd, in, sizeof in, out, sizeof out);
   if (bytes == 1) return out[0];
   if (bytes == 2) return static_cast<std::uint16_t>(out[0] << 8 | out[1]);
   return NOT_HELD;
 }
 
-}  // namespace
+// The code point of the CP932 sequence of size bytes, NOT_HELD when CP932
+// defines none. False when iconv gives what the table cannot hold (more
+// than one code point, or one past U+FFFE), which the decoder would then
+// get wrong: the build stops rather than guess.
+bool unicodeOf(iconv_t cd, const unsigned char* bytes, std::size_t size, std::uint16_t& code) {
+  unsigned char out[16];
+  long written = convert(cd, bytes, size, out, sizeof out);
+  code = NOT_HELD;
+  if (written < 0) return true;
+  if (written != 4) return false;
+  std::uint32_t value = static_cast<std::uint32_t>(out[0]) << 24 | out[1] << 16 | out[2] << 8 | out[3];
+  if (value >= NOT_HELD) return false;
+  code = static_cast<std::uint16_t>(value);
+  return true;
+}
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: cp932_table_gen OUT\n");
-    return 2;
-  }
-  iconv_t cd = iconv_open("CP932", "UTF-32BE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "cp932_table_gen: the system's iconv has no CP932 converter\n");
-    return 1;
-  }
-  std::FILE* out = std::fopen(argv[1], "w");
-  if (out == nullptr) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n"
-             "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
-             "// below 0x100, else two, high byte first; 0xFFFF: CP932 cannot hold it.\n"
-             "#pragma once\n"
-             "#include <cstdint>\n"
-             "inline constexpr std::uint16_t CP932_FROM_UNICODE[0x10000] = {\n",
-             out);
+void putValue(std::FILE* out, std::size_t index, std::size_t count, std::uint16_t value) {
+  std::fprintf(out, "%s0x%04X,", index % PER_LINE == 0 ? "  " : " ", value);
+  if (index % PER_LINE == PER_LINE - 1 || index + 1 == count) std::fputc('\n', out);
+}
+
+// The lines every table file begins with, then what it holds.
+void putPreamble(std::FILE* out, const char* about) {
+  std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n", out);
+  std::fputs(about, out);
+  std::fputs("#pragma once\n#include <cstdint>\n", out);
+}
+
+bool writeEncodeTable(std::FILE* out, const char*) {
+  iconv_t cd = openConverter("CP932", "UTF-32BE");
+  if (cd == NO_CONVERTER) return false;
+  putPreamble(out,
+              "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
+              "// below 0x100, else two, high byte first; 0xFFFF: CP932 cannot hold it.\n");
+  std::fputs("inline constexpr std::uint16_t CP932_FROM_UNICODE[0x10000] = {\n", out);
   for (std::uint32_t code = 0; code < CODE_POINTS; ++code) {
     // Surrogates are no characters; iconv would reject them anyway.
     bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    std::fprintf(out, "%s0x%04X,", code % PER_LINE == 0 ? "  " : " ", surrogate ? NOT_HELD : cp932Of(cd, code));
-    if (code % PER_LINE == PER_LINE - 1 || code + 1 == CODE_POINTS) std::fputc('\n', out);
+    putValue(out, code, CODE_POINTS, surrogate ? NOT_HELD : cp932Of(cd, code));
   }
   std::fputs("};\n", out);
   iconv_close(cd);
-  if (std::fclose(out) != 0) {
-    std::perror(argv[1]);
-    return 1;
+  return true;
+}
+
+bool writeDecodeTable(std::FILE* out, const char* name) {
+  iconv_t cd = openConverter("UTF-32BE", "CP932");
+  if (cd == NO_CONVERTER) return false;
+  putPreamble(out, "// The code point of each CP932 sequence; 0xFFFF: CP932 defines none.\n");
+  std::fputs("#include \"cp932_layout.h\"\n"
+             "// Index: a byte on its own (a lead byte alone is a cut character).\n"
+             "inline constexpr std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
+             out);
+  bool fits = true;
+  for (unsigned b = 0; b < 0x100; ++b) {
+    unsigned char in[1] = {static_cast<unsigned char>(b)};
+    std::uint16_t code;
+    fits = unicodeOf(cd, in, 1, code) && fits;
+    putValue(out, b, 0x100, code);
   }
-  return 0;
+  std::fputs("};\n"
+             "// Index: cp932LeadRow(lead byte), then the second byte less CP932_TRAIL_FIRST.\n"
+             "inline constexpr std::uint16_t CP932_DOUBLE_TO_UNICODE[CP932_LEAD_COUNT][CP932_TRAIL_SPAN] = {\n",
+             out);
+  for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+    if (!cp932IsLead(static_cast<unsigned char>(lead))) continue;
+    std::fprintf(out, " {// 0x%02X\n", lead);
+    for (std::size_t t = 0; t < CP932_TRAIL_SPAN; ++t) {
+      unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(CP932_TRAIL_FIRST + t)};
+      std::uint16_t code;
+      fits = unicodeOf(cd, in, 2, code) && fits;
+      putValue(out, t, CP932_TRAIL_SPAN, code);
+    }
+    std::fputs(" },\n", out);
+  }
+  std::fputs("};\n", out);
+  iconv_close(cd);
+  if (!fits) std::fprintf(stderr, "cp932_table_gen: %s: iconv decodes a CP932 code to more than one BMP character\n", name);
+  return fits;
+}
+
+// Writes one table to path; false (with a message) on any failure.
+bool writeFile(const char* path, bool (*write)(std::FILE*, const char*)) {
+  std::FILE* out = std::fopen(path, "w");
+  if (out == nullptr) {
+    std::perror(path);
+    return false;
+  }
+  bool ok = write(out, path);
+  if (std::fclose(out) != 0) {
+    std::perror(path);
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: cp932_table_gen ENCODE_OUT DECODE_OUT\n");
+    return 2;
+  }
+  bool ok = writeFile(argv[1], writeEncodeTable) && writeFile(argv[2], writeDecodeTable);
+  return ok ? 0 : 1;
 }

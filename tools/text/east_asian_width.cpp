@@ -1,7 +1,6 @@
 #include "east_asian_width.h"
 
-#include <algorithm>
-#include <iterator>
+#include <bitset>
 
 namespace {
 
@@ -42,7 +41,15 @@ constexpr Range AMBIGUOUS[] = {
 }  // namespace
 
 bool isAmbiguousWidth(char32_t code) {
-  const Range* after = std::upper_bound(std::begin(AMBIGUOUS), std::end(AMBIGUOUS), code,
-                                        [](char32_t c, const Range& r) { return c < r.first; });
-  return after != std::begin(AMBIGUOUS) && code <= std::prev(after)->last;
+  // One bit a code point of the Basic Multilingual Plane, where every
+  // character of the code page lies, made from the runs on first use: the
+  // checks ask this of every double-byte character of a grammar.
+  constexpr char32_t PLANE = 0x10000;
+  static const std::bitset<PLANE> ambiguous = [] {
+    std::bitset<PLANE> bits;
+    for (const Range& r : AMBIGUOUS)
+      for (char32_t c = r.first; c <= r.last; ++c) bits.set(c);
+    return bits;
+  }();
+  return code < PLANE && ambiguous.test(code);
 }

@@ -4,6 +4,7 @@
 
 #include "cp932.h"
 #include "display_text.h"
+#include "utf8_char.h"
 
 namespace {
 
@@ -58,25 +59,10 @@ const char* encodingName(SourceEncoding encoding) { return encoding == SourceEnc
 
 namespace {
 
-std::string utf8Char(char32_t code) {
-  std::string s;
-  if (code < 0x800) {
-    s += static_cast<char>(0xC0 | code >> 6);
-  } else if (code < 0x10000) {
-    s += static_cast<char>(0xE0 | code >> 12);
-    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | code >> 18);
-    s += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  }
-  s += static_cast<char>(0x80 | (code & 0x3F));
-  return s;
-}
-
 // The character itself in UTF-8 output; Shift-JIS cannot hold it.
 std::string shownChar(char32_t code, bool utf8Output) {
-  std::string bytes = utf8Char(code);
+  std::string bytes;
+  appendUtf8(code, bytes);
   return utf8Output ? bytes : escapedBytes(bytes);
 }
 
@@ -85,17 +71,19 @@ std::string unencodable(char32_t code, bool utf8Output) {
          "\" has no Shift-JIS (code page 932) form, so the program cannot show it; write another in its place";
 }
 
-std::string notUtf8(long morePlaces, long moreLines) {
+std::string notUtf8(long morePlaces, long moreLines, EncodingAdvice advice) {
   std::string message = "bytes that are not UTF-8";
   if (morePlaces > 0)
     message += " (and " + std::to_string(morePlaces) + " more such places, on " + std::to_string(moreLines) +
                (moreLines == 1 ? " more line)" : " more lines)");
-  return message + "; save the file in UTF-8, or give --encoding sjis for a Shift-JIS file";
+  message += "; save the file in UTF-8";
+  if (advice == EncodingAdvice::WithOption) message += ", or give --encoding sjis for a Shift-JIS file";
+  return message;
 }
 
 }  // namespace
 
-std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output) {
+std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output, EncodingAdvice advice) {
   std::vector<SourceFinding> findings;
   const EncodeProblem* firstBad = nullptr;
   long morePlaces = 0, moreLines = 0, lastBadLine = 0;
@@ -114,6 +102,6 @@ std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Outp
     lastBadLine = p.line;
   }
   for (SourceFinding& f : findings)
-    if (f.message.empty()) f.message = notUtf8(morePlaces, moreLines);
+    if (f.message.empty()) f.message = notUtf8(morePlaces, moreLines, advice);
   return findings;
 }

@@ -53,8 +53,13 @@ struct SourceFinding {
   const char* kind;      // "unencodable" or "invalid-utf8"
 };
 
+// Whether the advice on bytes that are not UTF-8 may name natterix's
+// --encoding option (the web page, which reads the file by the same rule,
+// has no such option).
+enum class EncodingAdvice { WithOption, WithoutOption };
+
 // Every character that CP932 cannot hold, one finding each (the character
 // shown as itself in UTF-8 output, as \xNN escapes of its UTF-8 bytes in
 // Shift-JIS output), and the bytes that are not UTF-8 as one finding at
 // the first of them, however many there are.
-std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output);
+std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output, EncodingAdvice advice);

@@ -460,6 +460,25 @@ test('a UTF-8 source is converted as the grammar tool converts it: the screen eq
   await page.context.close();
 });
 
+// The page reads a file by the grammar tool's own rule, compiled in: an
+// editor's byte-order mark says UTF-8 and is no text of the grammar.
+test('a UTF-8 source that begins with a byte-order mark runs, the mark dropped as the grammar tool drops it', async () => {
+  const file = path.join(scratch, 'marked.txt');
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(CAT_GRAMMAR)]));
+  const page = await openPage();
+  await waitForPrompt(page);
+  await loadGrammar(page, file);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent.startsWith('marked.txt'), WAIT);
+  await waitForPrompt(page);
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  const screen = await readScreen(page);
+  assert.equal(screen.grammar, 'marked.txt (UTF-8, converted)');
+  assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, screen.output);
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
 // A file is a UTF-8 source when it is valid UTF-8 with a byte outside
 // ASCII, or when it reads as UTF-8 to a later line than as Shift-JIS.
 const UNCONVERTIBLE_SOURCES = [

@@ -1,0 +1,128 @@
+// The CP932 decoder against the system's iconv, its independent reference:
+// every sequence of one and of two bytes, the shipped data file, and where
+// the first invalid byte is told.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp932.h"
+#include "support.h"
+
+namespace {
+
+constexpr char REPLACEMENT[] = "?";
+
+bool leadInModel(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool trailInModel(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// The one code point iconv decodes bytes to, or nullopt when it refuses
+// them (or gives anything but one code point).
+std::optional<char32_t> iconvCode(const std::string& bytes) {
+  std::optional<std::string> wide = convert(bytes, "CP932", "UTF-32BE");
+  if (!wide || wide->size() != 4) return std::nullopt;
+  char32_t code = 0;
+  for (char c : *wide) code = code << 8 | static_cast<unsigned char>(c);
+  return code;
+}
+
+// The character at the start of text (1 or 2 bytes) as iconv reads it: a
+// double-byte one when a lead byte has a second byte; an invalid one
+// takes its second byte along only when that byte could be a trail byte.
+Cp932Char referenceChar(const std::string& text) {
+  auto lead = static_cast<unsigned char>(text[0]);
+  bool pair = leadInModel(lead) && text.size() >= 2;
+  std::optional<char32_t> code = iconvCode(text.substr(0, pair ? 2 : 1));
+  if (code) return {pair ? 2u : 1u, true, *code};
+  return {pair && trailInModel(static_cast<unsigned char>(text[1])) ? 2u : 1u, false, 0};
+}
+
+// cp932ToUtf8 and firstInvalidCp932 for text by the reference decoder:
+// iconv's UTF-8 for each valid character, the replacement for each byte of
+// an invalid one.
+struct Walked {
+  std::string utf8;
+  std::size_t firstInvalid;
+};
+Walked referenceWalk(const std::string& text) {
+  Walked w{"", text.size()};
+  for (std::size_t at = 0; at < text.size();) {
+    Cp932Char c = referenceChar(text.substr(at, 2));
+    std::string bytes = text.substr(at, c.bytes);
+    if (c.valid) {
+      w.utf8 += *convert(bytes, "CP932", "UTF-8");
+    } else {
+      for (std::size_t i = 0; i < c.bytes; ++i) w.utf8 += REPLACEMENT;
+      if (w.firstInvalid == text.size()) w.firstInvalid = at;
+    }
+    at += c.bytes;
+  }
+  return w;
+}
+
+void expectSameChar(const Cp932Char& got, const Cp932Char& want, const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += std::to_string(static_cast<unsigned char>(c)) + " ";
+  ASSERT_EQ(got.bytes, want.bytes) << "bytes " << shown;
+  ASSERT_EQ(got.valid, want.valid) << "bytes " << shown;
+  ASSERT_EQ(got.code, want.code) << "bytes " << shown;
+}
+
+TEST(Cp932Decode, EverySingleByteAgreesWithIconv) {
+  long valid = 0;
+  for (unsigned b = 0; b < 0x100; ++b) {
+    std::string text(1, static_cast<char>(b));
+    Cp932Char got = decodeCp932(text.data(), 1);
+    expectSameChar(got, referenceChar(text), text);
+    valid += got.valid;
+  }
+  // ASCII and the 63 half-width katakana; a lead byte alone is cut.
+  EXPECT_EQ(valid, 128 + 63);
+}
+
+TEST(Cp932Decode, EveryTwoByteSequenceAgreesWithIconv) {
+  long doubles = 0;
+  for (unsigned first = 0; first < 0x100; ++first) {
+    for (unsigned second = 0; second < 0x100; ++second) {
+      std::string text{static_cast<char>(first), static_cast<char>(second)};
+      Cp932Char got = decodeCp932(text.data(), 2);
+      expectSameChar(got, referenceChar(text), text);
+      doubles += got.valid && got.bytes == 2;
+      Walked want = referenceWalk(text);
+      ASSERT_EQ(cp932ToUtf8(text, REPLACEMENT), want.utf8) << first << " " << second;
+      ASSERT_EQ(firstInvalidCp932(text), want.firstInvalid) << first << " " << second;
+    }
+  }
+  // JIS X 0208 with the NEC and IBM extensions: 7,700-odd double-byte codes.
+  EXPECT_GT(doubles, 7000);
+}
+
+TEST(Cp932Decode, ShippedDataFileEqualsIconv) {
+  std::string data = readFile(SHIPPED_GRAMMAR);
+  ASSERT_FALSE(data.empty());
+  std::optional<std::string> expected = convert(data, "CP932", "UTF-8");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(cp932ToUtf8(data, REPLACEMENT), *expected);
+  EXPECT_EQ(firstInvalidCp932(data), data.size());
+}
+
+TEST(Cp932Decode, FirstInvalidIsWhereTheTextStopsBeingCp932) {
+  std::string cat = sjis("ねこ");
+  struct Case {
+    std::string text;
+    std::size_t first;
+  };
+  const Case cases[] = {
+      {cat + bytes({0x81, 0x20}) + cat, 4},   // a lead byte before a blank
+      {cat + bytes({0x85, 0x40}) + cat, 4},   // a pair CP932 leaves undefined
+      {cat + bytes({0xFD}), 4},               // a byte that is no character
+      {cat + bytes({0x82}), 4},               // a character cut at the end
+      {cat + "abc", cat.size() + 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(firstInvalidCp932(c.text), c.first);
+    EXPECT_EQ(firstInvalidCp932(c.text), referenceWalk(c.text).firstInvalid);
+    EXPECT_EQ(cp932ToUtf8(c.text, REPLACEMENT), referenceWalk(c.text).utf8);
+  }
+}
+
+}  // namespace
