@@ -20,7 +20,7 @@ ALTERNATIVES=4096
 
 for need in "$velmoran" "$natterix" "$make_grammar"; do
   if [ ! -x "$need" ]; then
-    echo "check_scale.sh: $need is missing; build first (make, with libbenchmark-dev installed)" >&2
+    echo "check_scale.sh: $need is missing; build first (make)" >&2
     exit 2
   fi
 done

@@ -26,7 +26,7 @@ OUTPUT_BLOCK=512
 
 for need in "$velmoran" "$make_grammar" "$shipped"; do
   if [ ! -e "$need" ]; then
-    echo "compare.sh: $need is missing; build first (make, with libbenchmark-dev installed)" >&2
+    echo "compare.sh: $need is missing; build first (make)" >&2
     exit 2
   fi
 done
