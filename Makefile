@@ -138,7 +138,7 @@ web web-test:
 	@echo "$@: emcc not found, so no web page (apt-get install emscripten); skipped"
 else
 web: configure
-	cmake --build $(BUILD) -j $(JOBS) --target velmoran shipped_grammar cp932_table
+	cmake --build $(BUILD) -j $(JOBS) --target velmoran shipped_grammar cp932_tables
 	@test -f $(WEB_BUILD)/cmake/CMakeCache.txt || $(EMCC_ENV) emcmake cmake -S web -B $(WEB_BUILD)/cmake \
 	  -DVELMORAN_NATIVE_BUILD=$(abspath $(BUILD)) -DVELMORAN_SITE_DIR=$(abspath $(WEB_BUILD))
 	$(EMCC_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)

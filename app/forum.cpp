@@ -1,13 +1,13 @@
-#include "forum.h"
+#include "app/forum.h"
 
 #include <unistd.h>
 
-#include "grammar_limits.h"
-#include "natterix.h"
-#include "random.h"
-#include "screen.h"
-#include "text_reader.h"
-#include "the_grammar.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "app/screen.h"
+#include "platform/text_reader.h"
+#include "app/the_grammar.h"
 
 namespace {
 

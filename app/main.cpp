@@ -3,13 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "console.h"
-#include "forum.h"
-#include "heap.h"
-#include "natterix.h"
-#include "stack_reserve.h"
-#include "text_reader.h"
-#include "the_grammar.h"
+#include "platform/console.h"
+#include "platform/exit_status.h"
+#include "app/forum.h"
+#include "platform/heap.h"
+#include "grammar/natterix.h"
+#include "platform/stack_reserve.h"
+#include "platform/text_reader.h"
+#include "app/the_grammar.h"
 
 namespace {
 
@@ -42,10 +43,10 @@ int main() {
   if (theGrammar->error) {
     errPrintf("\n");
     errPrintf("%s", LOAD_ERROR);
-    return 1;
+    return EXIT_FINDINGS;
   }
   runForum();
   heapDestroy(theGrammar);
   theGrammar = nullptr;
-  return 0;
+  return EXIT_CLEAN;
 }

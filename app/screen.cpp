@@ -1,9 +1,9 @@
-#include "screen.h"
+#include "app/screen.h"
 
-#include "grammar_limits.h"
-#include "natterix.h"
-#include "random.h"
-#include "the_grammar.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "app/the_grammar.h"
 
 namespace {
 

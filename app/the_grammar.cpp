@@ -1,3 +1,3 @@
-#include "the_grammar.h"
+#include "app/the_grammar.h"
 
 Natterix* theGrammar = nullptr;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "grammar_limits.h"
-#include "synthetic_grammar.h"
+#include "grammar/grammar_limits.h"
+#include "bench/synthetic_grammar.h"
 
 namespace {
 

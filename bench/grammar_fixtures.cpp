@@ -1,10 +1,10 @@
-#include "grammar_fixtures.h"
+#include "bench/grammar_fixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "heap.h"
-#include "natterix.h"
+#include "platform/heap.h"
+#include "grammar/natterix.h"
 
 Natterix& shippedGrammar() {
   static Natterix* grammar = heapCreate<Natterix>(SHIPPED_GRAMMAR);

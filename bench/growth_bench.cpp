@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "grammar_limits.h"
-#include "heap.h"
-#include "kou.h"
+#include "grammar/grammar_limits.h"
+#include "platform/heap.h"
+#include "grammar/kou.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "grammar_fixtures.h"
-#include "grammar_limits.h"
-#include "natterix.h"
-#include "random.h"
-#include "screen.h"
-#include "the_grammar.h"
+#include "bench/grammar_fixtures.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "app/screen.h"
+#include "app/the_grammar.h"
 
 namespace {
 

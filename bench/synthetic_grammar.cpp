@@ -1,9 +1,9 @@
-#include "synthetic_grammar.h"
+#include "bench/synthetic_grammar.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "grammar_bytes.h"
+#include "tests/support/grammar_bytes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cp932_encode.h"
-#include "fuzz_check.h"
+#include "cp932/encode.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <string>
 
-#include "forum.h"
-#include "forum_script.h"
-#include "fuzz_check.h"
-#include "heap.h"
-#include "memory_stream.h"
-#include "natterix.h"
-#include "random.h"
-#include "screen.h"
-#include "text_reader.h"
-#include "the_grammar.h"
+#include "app/forum.h"
+#include "tests/forum_script.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/heap.h"
+#include "tests/memory_stream.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "app/screen.h"
+#include "platform/text_reader.h"
+#include "app/the_grammar.h"
 
 namespace {
 

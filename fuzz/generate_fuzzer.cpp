@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_check.h"
-#include "grammar_limits.h"
-#include "heap.h"
-#include "memory_stream.h"
-#include "natterix.h"
-#include "random.h"
-#include "reference_grammar.h"
-#include "screen.h"
-#include "text_reader.h"
-#include "the_grammar.h"
+#include "fuzz/fuzz_check.h"
+#include "grammar/grammar_limits.h"
+#include "platform/heap.h"
+#include "tests/memory_stream.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "fuzz/reference_grammar.h"
+#include "app/screen.h"
+#include "platform/text_reader.h"
+#include "app/the_grammar.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_check.h"
-#include "heap.h"
-#include "natterix.h"
-#include "reference_grammar.h"
-#include "text_reader.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/heap.h"
+#include "grammar/natterix.h"
+#include "fuzz/reference_grammar.h"
+#include "platform/text_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);

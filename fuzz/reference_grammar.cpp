@@ -1,9 +1,9 @@
-#include "reference_grammar.h"
+#include "fuzz/reference_grammar.h"
 
-#include "grammar_limits.h"
-#include "markers.h"
-#include "natterix.h"
-#include "random.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/markers.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "expansion_syntax.h"
+#include "grammar/expansion_syntax.h"
 
 #include <cstring>
 
-#include "markers.h"
-#include "su.h"
+#include "grammar/markers.h"
+#include "strutil/su.h"
 
 bool isExpansion(const char* text) { return su_hcmp(text, EXPANSION_MARKER) == 0; }
 

@@ -1,9 +1,9 @@
 // Phrase generation: a rule picks an alternative; an expansion alternative
 // names rules, joined by the join marker, whose phrases follow one another.
-#include "expansion_syntax.h"
-#include "markers.h"
-#include "natterix.h"
-#include "su.h"
+#include "grammar/expansion_syntax.h"
+#include "grammar/markers.h"
+#include "grammar/natterix.h"
+#include "strutil/su.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Every limit of the grammar engine, in one place.
+// Every limit of the grammar engine, in one place. The block sizes of
+// input and output are platform/io_limits.h.
 #pragma once
 
 #include <cstdint>

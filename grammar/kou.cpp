@@ -1,8 +1,8 @@
-#include "kou.h"
+#include "grammar/kou.h"
 
-#include "heap.h"
-#include "random.h"
-#include "su.h"
+#include "platform/heap.h"
+#include "grammar/random.h"
+#include "strutil/su.h"
 
 Kou::Kou(const char* ruleName) { su_ncpy(name, ruleName, NAME_LEN); }
 

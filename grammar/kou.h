@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "grammar_limits.h"
+#include "grammar/grammar_limits.h"
 
 class Kou {
  public:

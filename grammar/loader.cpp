@@ -1,33 +1,20 @@
 // The data file loader. The file is read in text mode, one piece of at most
 // LINE_SIZE - 1 bytes at a time; every piece after the header line is a
 // comment, an empty line, a rule header or an alternative.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "markers.h"
-#include "natterix.h"
-#include "su.h"
-#include "text_reader.h"
-
-namespace {
-
-// Opens the data file for reading. A named pipe without a writer would
-// block the open for good, and the interrupt key is ignored: opened without
-// blocking, such a pipe reads as an empty file, which fails the load.
-int openDataFile(const char* fileName) {
-  int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
-}
-
-}  // namespace
+#include "grammar/markers.h"
+#include "grammar/natterix.h"
+#include "strutil/su.h"
+#include "platform/fd_io.h"
+#include "platform/text_reader.h"
 
 std::int16_t Natterix::load(const char* fileName) {
-  int fd = openDataFile(fileName);
+  // A named pipe without a writer reads as an empty file, which fails the
+  // load, instead of blocking the start for good.
+  int fd = openForReading(fileName);
   if (fd < 0) {
     error = 1;
     return 0;

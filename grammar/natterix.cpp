@@ -1,17 +1,11 @@
 // The grammar store: construction, lookup and additions.
-#include "natterix.h"
+#include "grammar/natterix.h"
 
-#include <ctime>
-
-#include "heap.h"
-#include "random.h"
-#include "su.h"
+#include "platform/heap.h"
+#include "grammar/random.h"
+#include "strutil/su.h"
 
 namespace {
-
-void seedFromClock() {
-  seedRandom(static_cast<std::uint32_t>(std::time(nullptr)) & 0xFFFFu);
-}
 
 constexpr std::uint32_t FNV_OFFSET = 2166136261u;
 constexpr std::uint32_t FNV_PRIME = 16777619u;
@@ -41,12 +35,12 @@ bool sameName(const char* a, const char* b) {
 
 Natterix::Natterix(const char* fileName) {
   load(fileName);
-  seedFromClock();
+  seedRandom(clockSeed());
 }
 
 Natterix::Natterix(TextReader& source, const LoadObserver* observer) {
   load(source, observer);
-  seedFromClock();
+  seedRandom(clockSeed());
 }
 
 Natterix::~Natterix() {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "grammar_error.h"
-#include "kou.h"
-#include "grammar_limits.h"
+#include "grammar/grammar_error.h"
+#include "grammar/kou.h"
+#include "grammar/grammar_limits.h"
 
 class TextReader;
 

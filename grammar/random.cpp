@@ -1,10 +1,14 @@
-#include "random.h"
+#include "grammar/random.h"
+
+#include <ctime>
 
 namespace {
 std::uint32_t state = 0;
 }
 
 void seedRandom(std::uint32_t seed) { state = seed; }
+
+std::uint32_t clockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)) & 0xFFFFu; }
 
 int nextRandom() {
   state = state * 22695477u + 1u;

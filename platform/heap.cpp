@@ -1,10 +1,13 @@
-#include "heap.h"
+#include "platform/heap.h"
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <unistd.h>
+
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ void abnormalTermination() {
   // write(2) needs no memory, which is what just ran out.
   ssize_t ignored = write(STDERR_FILENO, terminationLine, std::strlen(terminationLine));
   (void)ignored;
-  _exit(3);
+  _exit(EXIT_NO_MEMORY);
 }
 
 void* heapAllocate(std::size_t size) {

@@ -1,11 +1,8 @@
-#include "input_read.h"
+#include "platform/input_read.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "platform/fd_io.h"
 
 std::size_t readInput(int fd, char* to, std::size_t size) {
-  ssize_t n;
-  do n = read(fd, to, size);
-  while (n < 0 && errno == EINTR);
+  ssize_t n = readSome(fd, to, size);
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }

@@ -1,4 +1,4 @@
-#include "stack_reserve.h"
+#include "platform/stack_reserve.h"
 
 #include <sys/auxv.h>
 #include <sys/resource.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "heap.h"
+#include "platform/heap.h"
 
 namespace {
 

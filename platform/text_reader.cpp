@@ -1,11 +1,11 @@
 // Text mode is applied to a whole block as it comes in (cut at the first
 // Ctrl-Z, carriage returns squeezed out), so that pieces are then found
 // and copied with memchr and memcpy rather than a byte at a time.
-#include "text_reader.h"
+#include "platform/text_reader.h"
 
 #include <cstring>
 
-#include "input_read.h"
+#include "platform/input_read.h"
 
 namespace {
 

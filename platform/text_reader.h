@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "platform/io_limits.h"
+
 class TextReader {
  public:
   // Reads from the open descriptor fd, which stays the caller's to close.
@@ -28,7 +30,7 @@ class TextReader {
   bool stoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
 
  private:
-  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+  static constexpr std::size_t BLOCK_SIZE = TEXT_READ_BLOCK_SIZE;
 
   // Refills the block with the next bytes that text mode lets through;
   // false at the end of the input.

@@ -1,6 +1,6 @@
 // Case conversion in place. Only ASCII letters change, which also changes
 // the second byte of a double-byte character that happens to be a letter.
-#include "su.h"
+#include "strutil/su.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Byte search and the byte tests. Bytes are signed, so 0x80..0xFF fall
 // outside every ASCII range.
-#include "su.h"
+#include "strutil/su.h"
 
 const char* su_chr(const char* s, int c) {
   const char wanted = static_cast<char>(c);

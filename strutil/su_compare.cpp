@@ -1,6 +1,6 @@
 // The six comparisons are one walk. They differ only in whether bytes are
 // folded to lower case and whether the walk may stop after n equal pairs.
-#include "su.h"
+#include "strutil/su.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Length, copies and appends; the appends are copies at the end of dst.
 #include <cstring>
 
-#include "su.h"
+#include "strutil/su.h"
 
 // The C library's scans and block copies do the byte walks here: they
 // count and copy exactly the same bytes, a word at a time.

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "su.h"
+#include "strutil/su.h"
 
 char* su_sprintf(char* buf, const char* format, ...) {
   va_list args;

@@ -1,7 +1,7 @@
 // Decimal parsing. The arithmetic is unsigned so that overflow wraps as
 // two's complement would, without undefined behaviour; the final
 // conversion to the signed type is modular.
-#include "su.h"
+#include "strutil/su.h"
 
 namespace {
 

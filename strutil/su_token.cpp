@@ -1,7 +1,7 @@
 // Tokenizer with run-long state: one split at a time in the whole program.
 #include <cstring>
 
-#include "su.h"
+#include "strutil/su.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "alloc_load_child.h"
-#include "support.h"
+#include "tests/alloc_load_child.h"
+#include "tests/support.h"
 
 namespace {
 

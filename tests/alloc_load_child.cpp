@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "alloc_load_child.h"
-#include "heap.h"
-#include "natterix.h"
+#include "tests/alloc_load_child.h"
+#include "platform/heap.h"
+#include "grammar/natterix.h"
 
 namespace {
 

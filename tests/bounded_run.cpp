@@ -1,4 +1,4 @@
-#include "bounded_run.h"
+#include "tests/bounded_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-#include "screen.h"
+#include "app/screen.h"
 
 namespace {
 

@@ -1,16 +1,18 @@
-// The CP932 decoder against the system's iconv, its independent reference:
-// every sequence of one and of two bytes, the shipped data file, and where
-// the first invalid byte is told.
+// The CP932 decoder and the screen decoder against the system's iconv,
+// their independent reference: every sequence of one and of two bytes
+// (whole and a byte at a time), the shipped data file, and where the first
+// invalid byte is told.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cp932.h"
-#include "support.h"
+#include "cp932/decode.h"
+#include "cp932/screen_decoder.h"
+#include "tests/support.h"
 
 namespace {
 
-constexpr char REPLACEMENT[] = "?";
+const std::string REPLACEMENT = "\xEF\xBF\xBD";   // U+FFFD
 
 bool leadInModel(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool trailInModel(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
@@ -28,7 +30,7 @@ std::optional<char32_t> iconvCode(const std::string& bytes) {
 // The character at the start of text (1 or 2 bytes) as iconv reads it: a
 // double-byte one when a lead byte has a second byte; an invalid one
 // takes its second byte along only when that byte could be a trail byte.
-Cp932Char referenceChar(const std::string& text) {
+DecodedChar referenceChar(const std::string& text) {
   auto lead = static_cast<unsigned char>(text[0]);
   bool pair = leadInModel(lead) && text.size() >= 2;
   std::optional<char32_t> code = iconvCode(text.substr(0, pair ? 2 : 1));
@@ -36,30 +38,43 @@ Cp932Char referenceChar(const std::string& text) {
   return {pair && trailInModel(static_cast<unsigned char>(text[1])) ? 2u : 1u, false, 0};
 }
 
-// cp932ToUtf8 and firstInvalidCp932 for text by the reference decoder:
-// iconv's UTF-8 for each valid character, the replacement for each byte of
-// an invalid one.
+// firstInvalidCp932 and the screen for text by the reference decoder. The
+// screen: iconv's UTF-8 for each valid character; a lead byte before a
+// byte that cannot be a trail byte, or before the end, one blank; any
+// other invalid byte U+FFFD; after an invalid byte the next byte counts on
+// its own.
 struct Walked {
-  std::string utf8;
+  std::string screen;
   std::size_t firstInvalid;
 };
 Walked referenceWalk(const std::string& text) {
   Walked w{"", text.size()};
   for (std::size_t at = 0; at < text.size();) {
-    Cp932Char c = referenceChar(text.substr(at, 2));
-    std::string bytes = text.substr(at, c.bytes);
+    DecodedChar c = referenceChar(text.substr(at, 2));
     if (c.valid) {
-      w.utf8 += *convert(bytes, "CP932", "UTF-8");
-    } else {
-      for (std::size_t i = 0; i < c.bytes; ++i) w.utf8 += REPLACEMENT;
-      if (w.firstInvalid == text.size()) w.firstInvalid = at;
+      w.screen += *convert(text.substr(at, c.bytes), "CP932", "UTF-8");
+      at += c.bytes;
+      continue;
     }
-    at += c.bytes;
+    if (w.firstInvalid == text.size()) w.firstInvalid = at;
+    bool cut = leadInModel(static_cast<unsigned char>(text[at])) &&
+               (at + 1 == text.size() || !trailInModel(static_cast<unsigned char>(text[at + 1])));
+    w.screen += cut ? " " : REPLACEMENT;
+    ++at;
   }
   return w;
 }
 
-void expectSameChar(const Cp932Char& got, const Cp932Char& want, const std::string& text) {
+// The screen decoder fed a byte at a time.
+std::string screenByteByByte(const std::string& text) {
+  ScreenDecoder decoder;
+  std::string out;
+  for (char c : text) decoder.feed(std::string_view(&c, 1), out);
+  decoder.finish(out);
+  return out;
+}
+
+void expectSameChar(const DecodedChar& got, const DecodedChar& want, const std::string& text) {
   std::string shown;
   for (char c : text) shown += std::to_string(static_cast<unsigned char>(c)) + " ";
   ASSERT_EQ(got.bytes, want.bytes) << "bytes " << shown;
@@ -71,7 +86,7 @@ TEST(Cp932Decode, EverySingleByteAgreesWithIconv) {
   long valid = 0;
   for (unsigned b = 0; b < 0x100; ++b) {
     std::string text(1, static_cast<char>(b));
-    Cp932Char got = decodeCp932(text.data(), 1);
+    DecodedChar got = decodeCp932(text.data(), 1);
     expectSameChar(got, referenceChar(text), text);
     valid += got.valid;
   }
@@ -84,11 +99,12 @@ TEST(Cp932Decode, EveryTwoByteSequenceAgreesWithIconv) {
   for (unsigned first = 0; first < 0x100; ++first) {
     for (unsigned second = 0; second < 0x100; ++second) {
       std::string text{static_cast<char>(first), static_cast<char>(second)};
-      Cp932Char got = decodeCp932(text.data(), 2);
+      DecodedChar got = decodeCp932(text.data(), 2);
       expectSameChar(got, referenceChar(text), text);
       doubles += got.valid && got.bytes == 2;
       Walked want = referenceWalk(text);
-      ASSERT_EQ(cp932ToUtf8(text, REPLACEMENT), want.utf8) << first << " " << second;
+      ASSERT_EQ(screenUtf8(text), want.screen) << first << " " << second;
+      ASSERT_EQ(screenByteByByte(text), want.screen) << first << " " << second;
       ASSERT_EQ(firstInvalidCp932(text), want.firstInvalid) << first << " " << second;
     }
   }
@@ -101,7 +117,7 @@ TEST(Cp932Decode, ShippedDataFileEqualsIconv) {
   ASSERT_FALSE(data.empty());
   std::optional<std::string> expected = convert(data, "CP932", "UTF-8");
   ASSERT_TRUE(expected);
-  EXPECT_EQ(cp932ToUtf8(data, REPLACEMENT), *expected);
+  EXPECT_EQ(screenUtf8(data), *expected);
   EXPECT_EQ(firstInvalidCp932(data), data.size());
 }
 
@@ -121,7 +137,7 @@ TEST(Cp932Decode, FirstInvalidIsWhereTheTextStopsBeingCp932) {
   for (const Case& c : cases) {
     EXPECT_EQ(firstInvalidCp932(c.text), c.first);
     EXPECT_EQ(firstInvalidCp932(c.text), referenceWalk(c.text).firstInvalid);
-    EXPECT_EQ(cp932ToUtf8(c.text, REPLACEMENT), referenceWalk(c.text).utf8);
+    EXPECT_EQ(screenUtf8(c.text), referenceWalk(c.text).screen);
   }
 }
 

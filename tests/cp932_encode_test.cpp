@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cp932_encode.h"
-#include "support.h"
+#include "cp932/encode.h"
+#include "tests/support.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "forum.h"
-#include "natterix.h"
-#include "random.h"
-#include "screen.h"
-#include "support.h"
-#include "text_reader.h"
+#include "app/forum.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "app/screen.h"
+#include "tests/support.h"
+#include "platform/text_reader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "natterix.h"
-#include "random.h"
-#include "support.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "tests/support.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "heap.h"
-#include "natterix.h"
-#include "support.h"
-#include "text_reader.h"
+#include "platform/heap.h"
+#include "grammar/natterix.h"
+#include "tests/support.h"
+#include "platform/text_reader.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
-#include "support.h"
+#include "app/screen.h"
+#include "tests/support.h"
 
 namespace {
 

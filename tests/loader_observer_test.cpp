@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "natterix.h"
-#include "support.h"
+#include "grammar/natterix.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<Seen> observe(const std::string& file, int* error = nullptr) {
 }
 
 TEST(LoaderObserver, ReportsEveryPieceWithItsKindLineAndRule) {
-  std::string file = HEADER_TEXT + "\r\n" + sjis("はぐれ\r\n；注釈\r\n\r\n＠文\r\nあ\r\n") +
+  std::string file = marker::HEADER + "\r\n" + sjis("はぐれ\r\n；注釈\r\n\r\n＠文\r\nあ\r\n") +
                      std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" + sjis("＠文\nい");
   std::vector<Seen> seen = observe(file);
   ASSERT_EQ(seen.size(), 11u);
@@ -52,7 +52,7 @@ TEST(LoaderObserver, ReportsEveryPieceWithItsKindLineAndRule) {
     bool stored;
   };
   const Want want[] = {
-      {PieceKind::Header, 1, HEADER_TEXT.size(), true, false, false, -1, true},
+      {PieceKind::Header, 1, marker::HEADER.size(), true, false, false, -1, true},
       {PieceKind::Alternative, 2, 6, true, false, false, -1, false},   // before any rule header
       {PieceKind::Comment, 3, 6, true, false, false, -1, false},
       {PieceKind::Empty, 4, 0, true, false, false, -1, false},
@@ -88,12 +88,12 @@ TEST(LoaderObserver, TheLastPieceWithoutLineEndIsReportedToo) {
 
 TEST(LoaderObserver, AFailedHeaderIsReportedAndNothingAfterIt) {
   int error = 0;
-  std::vector<Seen> seen = observe(HEADER_TEXT + " \n" + sjis("＠文\nい\n"), &error);
+  std::vector<Seen> seen = observe(marker::HEADER + " \n" + sjis("＠文\nい\n"), &error);
   EXPECT_EQ(error, 1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].kind, PieceKind::Header);
   EXPECT_FALSE(seen[0].stored);
-  EXPECT_EQ(seen[0].bytes, HEADER_TEXT + " ");
+  EXPECT_EQ(seen[0].bytes, marker::HEADER + " ");
   EXPECT_TRUE(observe("", &error).empty());
   EXPECT_EQ(error, 1);
 }
@@ -117,7 +117,7 @@ TEST(LoaderObserver, ARefusedRuleAndItsAlternativesAreReportedAsNotStored) {
 }
 
 TEST(LoaderObserver, ObservingChangesNothingInTheLoad) {
-  std::string edgy = HEADER_TEXT + "\r\n" + sjis("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
+  std::string edgy = marker::HEADER + "\r\n" + sjis("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
                      std::string(1000, 'y') + "\n" + sjis("＠文\nb") + std::string(1, '\0') + "c\n\x1A" + sjis("＠後\n");
   for (const std::string& file : {edgy, readFile(SHIPPED_GRAMMAR), std::string("Natterix\n")}) {
     GrammarPtr plain = loadGrammar(file);

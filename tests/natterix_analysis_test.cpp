@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "call_matrix.h"
-#include "expansion_model.h"
-#include "loaded_grammar.h"
-#include "phrase_length.h"
-#include "rule_graph.h"
-#include "support.h"
+#include "tools/analysis/call_matrix.h"
+#include "tools/analysis/expansion_model.h"
+#include "tools/analysis/loaded_grammar.h"
+#include "tools/analysis/phrase_length.h"
+#include "tools/analysis/rule_graph.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -202,9 +202,9 @@ TEST(NestingChance, StopsOnceEveryChanceIsBelowTheFloor) {
 // carriage return inside a line on); a Ctrl-Z ends the pieces.
 TEST(LoadedGrammar, KeepsEveryPieceAsTheLoaderReadIt) {
   const std::string files[] = {
-      HEADER_TEXT + "\r\n" + sjis("＠文\r\nあ\r\n") + std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" +
+      marker::HEADER + "\r\n" + sjis("＠文\r\nあ\r\n") + std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" +
           sjis("＠甲\nい"),
-      HEADER_TEXT + "\n" + sjis("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + sjis("う\n") + "\x1A" + sjis("え\n"),
+      marker::HEADER + "\n" + sjis("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + sjis("う\n") + "\x1A" + sjis("え\n"),
   };
   for (const std::string& file : files) {
     std::vector<std::string> seen;

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "finding.h"
-#include "grammar_check.h"
-#include "loaded_grammar.h"
-#include "support.h"
+#include "tools/checks/finding.h"
+#include "tools/checks/grammar_check.h"
+#include "tools/analysis/loaded_grammar.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ std::vector<Case> cases() {
 
       // ---- The header line, and the start symbol. ----
       {"HeaderMissing", "", {{1, "header"}}},
-      {"HeaderWithoutLineEnd", HEADER_TEXT, {{1, "header"}}},
-      {"HeaderWithTrailingBlank", HEADER_TEXT + " \n" + sjis("＠文\nあ\n"), {{1, "header"}}},
+      {"HeaderWithoutLineEnd", marker::HEADER, {{1, "header"}}},
+      {"HeaderWithTrailingBlank", marker::HEADER + " \n" + sjis("＠文\nあ\n"), {{1, "header"}}},
       {"HeaderOtherText", "Natterix Data Format Version 1\n", {{1, "header"}}},
       {"NoStartRule", sjisGrammar({"＠題", "あ"}), {{1, "no-start"}}},
       {"StartWithoutAlternatives", sjisGrammar({"＠文", "＠題", "あ"}), {{2, "no-start"}}},
@@ -197,9 +197,9 @@ std::string messageOf(const std::string& content, const std::string& kind) {
 
 TEST(CheckMessages, SayWhatIsWrongWithTheHeader) {
   EXPECT_NE(messageOf("", "header").find("missing"), std::string::npos);
-  EXPECT_NE(messageOf(HEADER_TEXT, "header").find("no line end"), std::string::npos);
-  EXPECT_NE(messageOf(HEADER_TEXT + "\t\n", "header").find("trailing blank"), std::string::npos);
-  EXPECT_NE(messageOf(HEADER_TEXT + ".1\n", "header").find("other text"), std::string::npos);
+  EXPECT_NE(messageOf(marker::HEADER, "header").find("no line end"), std::string::npos);
+  EXPECT_NE(messageOf(marker::HEADER + "\t\n", "header").find("trailing blank"), std::string::npos);
+  EXPECT_NE(messageOf(marker::HEADER + ".1\n", "header").find("other text"), std::string::npos);
   EXPECT_NE(messageOf(bytes({0xEF, 0xBB, 0xBF}) + HEADER_LINE, "header").find("byte-order mark"), std::string::npos);
 }
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "finding.h"
-#include "natterix.h"
-#include "random.h"
-#include "sjis_to_utf8.h"
-#include "support.h"
+#include "tools/checks/finding.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "cp932/screen_decoder.h"
+#include "tests/support.h"
 
 namespace {
 
 const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                        "＠相手", "ねこさん", "いぬさん"});
 const std::string WARNED = sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
-const std::string BROKEN = HEADER_TEXT + " \n";
+const std::string BROKEN = marker::HEADER + " \n";
 // The UTF-8 sources of CLEAN and WARNED.
 const std::string CLEAN_UTF8 = grammarFile({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                             "＠相手", "ねこさん", "いぬさん"});
@@ -446,17 +446,7 @@ std::uint32_t seedAt(const char* time) {
   return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
 }
 
-std::string viewed(const std::string& sjisScreen) {
-  SjisToUtf8 converter;
-  std::string out;
-  auto sink = [](void* to, const char* utf8, std::size_t size) {
-    static_cast<std::string*>(to)->append(utf8, size);
-    return true;
-  };
-  converter.feed(sjisScreen.data(), sjisScreen.size(), sink, &out);
-  converter.finish(sink, &out);
-  return out;
-}
+std::string viewed(const std::string& sjisScreen) { return screenUtf8(sjisScreen); }
 
 TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
   if (!haveFaketime()) GTEST_SKIP() << "faketime is not installed";

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
-#include "synthetic_grammar.h"
+#include "tests/support.h"
+#include "bench/synthetic_grammar.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "bounded_run.h"
-#include "forum_script.h"
-#include "markers.h"
-#include "screen.h"
-#include "support.h"
+#include "tests/bounded_run.h"
+#include "tests/forum_script.h"
+#include "grammar/markers.h"
+#include "app/screen.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -259,9 +259,9 @@ const Case CASES[] = {
     {"NulAndCtrlZInTheGrammar",
      [] { return HEADER + RULE + BUN + "\nab" + NUL + "cd\nxy" + CTRL_Z + "zz\n" + RULE + BUN + "\nLATE\n"; },
      plainInput, 0, seconds(20), [](const BoundedResult& r) { expectBodyLinesAmong(r, {"ab", "xy"}); }},
-    {"NulInTheHeaderLine", [] { return HEADER_TEXT + NUL + "\n" + RULE + BUN + "\nx\n"; },
+    {"NulInTheHeaderLine", [] { return marker::HEADER + NUL + "\n" + RULE + BUN + "\nx\n"; },
      plainInput, 1, seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
-    {"CtrlZInTheHeaderLine", [] { return HEADER_TEXT + CTRL_Z + "\n" + RULE + BUN + "\nx\n"; },
+    {"CtrlZInTheHeaderLine", [] { return marker::HEADER + CTRL_Z + "\n" + RULE + BUN + "\nx\n"; },
      plainInput, 1, seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
     {"NulOnStandardInput", smallGrammar,
      // A line that begins with NUL is the empty string: a batch.

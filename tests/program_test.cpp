@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "natterix.h"
-#include "screen.h"
-#include "support.h"
+#include "grammar/natterix.h"
+#include "app/screen.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::string bannerOf(const std::string& err) { return err.substr(0, err.find('\n
 TEST(Program, BadDataFileEndsWithStatus1) {
   const std::pair<const char*, std::string> files[] = {
       {"empty", ""},
-      {"trailing blank", HEADER_TEXT + " \nx\n"},
-      {"no line end", HEADER_TEXT},
+      {"trailing blank", marker::HEADER + " \nx\n"},
+      {"no line end", marker::HEADER},
       {"other text", "Natterix Data Format Version 1\n"},
   };
   for (const auto& [what, content] : files) {
@@ -60,7 +60,7 @@ TEST(Program, NamedPipeAsDataFileFailsInsteadOfWaiting) {
 
 TEST(Program, HeaderOnlyGrammarRunsAndEnds) {
   ScratchDir dir;
-  dir.write("Natterix.dat", HEADER_TEXT + "\r\n");
+  dir.write("Natterix.dat", marker::HEADER + "\r\n");
   RunResult r = runProgram(dir.path(), "\nl\n.\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, bannerOf(r.err));

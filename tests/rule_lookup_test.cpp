@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "grammar_limits.h"
-#include "natterix.h"
-#include "support.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/natterix.h"
+#include "tests/support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "memory_stream.h"
-#include "natterix.h"
-#include "random.h"
-#include "screen.h"
-#include "support.h"
+#include "tests/memory_stream.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "app/screen.h"
+#include "tests/support.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "grammar_limits.h"
-#include "markers.h"
-#include "natterix.h"
-#include "random.h"
-#include "support.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/markers.h"
+#include "grammar/natterix.h"
+#include "grammar/random.h"
+#include "tests/support.h"
 
 namespace {
 

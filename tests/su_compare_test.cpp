@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "su.h"
-#include "support.h"
+#include "strutil/su.h"
+#include "tests/support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "su.h"
-#include "support.h"
+#include "strutil/su.h"
+#include "tests/support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Formatted output into a buffer.
 #include <gtest/gtest.h>
 
-#include "su.h"
+#include "strutil/su.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "su.h"
+#include "strutil/su.h"
 
 namespace {
 

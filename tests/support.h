@@ -2,8 +2,8 @@
 // brings them all.
 #pragma once
 
-#include "forum_screen.h"
-#include "grammar_bytes.h"
-#include "run_program.h"
-#include "scratch_dir.h"
-#include "sjis_text.h"
+#include "tests/support/forum_screen.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"

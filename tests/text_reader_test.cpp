@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
-#include "text_reader.h"
+#include "tests/support.h"
+#include "platform/text_reader.h"
 
 namespace {
 

@@ -14,31 +14,25 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
-#include "sjis_to_utf8.h"
-#include "support.h"
+#include "app/screen.h"
+#include "cp932/screen_decoder.h"
+#include "tests/support.h"
 
 namespace {
 
 const std::string REPLACEMENT = "\xEF\xBF\xBD";   // U+FFFD
 
-bool appendTo(void* context, const char* utf8, std::size_t size) {
-  static_cast<std::string*>(context)->append(utf8, size);
-  return true;
-}
-
-// What the converter passed on during each feed, then during finish.
+// What the decoder passed on during each feed, then during finish.
 std::vector<std::string> convertPieces(const std::vector<std::string>& pieces) {
-  SjisToUtf8 converter;
-  EXPECT_TRUE(converter.ready());
+  ScreenDecoder decoder;
   std::vector<std::string> outputs;
   for (const std::string& piece : pieces) {
     std::string out;
-    EXPECT_TRUE(converter.feed(piece.data(), piece.size(), appendTo, &out));
+    decoder.feed(piece, out);
     outputs.push_back(out);
   }
   std::string tail;
-  EXPECT_TRUE(converter.finish(appendTo, &tail));
+  decoder.finish(tail);
   outputs.push_back(tail);
   return outputs;
 }
@@ -89,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Viewer, ConvertsReadsLargerThanItsOwnBuffers) {
-  // A character astride the converter's 4096-byte stage, and more UTF-8
-  // than its 4096-byte output buffer holds at once.
+  // A character astride the viewer's 4096-byte reads, and more UTF-8 than
+  // 4096 bytes at once.
   std::string straddling = std::string(4095, 'a') + "\x82\xA0";
   std::string kanji;
   std::string expected;
@@ -106,6 +100,22 @@ TEST(Viewer, ConvertsReadsLargerThanItsOwnBuffers) {
   EXPECT_EQ(outputs[2], "");
 }
 
+TEST(Viewer, WritesNoMoreThanTheRoomItAsksFor) {
+  // The most a feed can write: a held lead byte whose pair is undefined,
+  // then bytes that each show as U+FFFD, three bytes of UTF-8 a byte.
+  ScreenDecoder decoder;
+  char first[ScreenDecoder::room(1)];
+  ASSERT_EQ(decoder.feed("\x85", 1, first), 0u);
+  const std::string piece(100, '\x80');
+  std::vector<char> out(ScreenDecoder::room(piece.size()) + 1, '#');
+  std::size_t written = decoder.feed(piece.data(), piece.size(), out.data());
+  EXPECT_EQ(written, ScreenDecoder::room(piece.size()));
+  EXPECT_EQ(out.back(), '#');
+  std::string expected;
+  for (std::size_t i = 0; i <= piece.size(); ++i) expected += REPLACEMENT;
+  EXPECT_EQ(std::string(out.data(), written), expected);
+}
+
 TEST(Viewer, ShowsFieldsCutInsideACharacterAsBlanksInTheirColumns) {
   // Every phrase is this one: the 8-byte name field ends on the lead byte
   // of あ, before the blank behind the field, and the 40-byte title on the
@@ -119,12 +129,6 @@ TEST(Viewer, ShowsFieldsCutInsideACharacterAsBlanksInTheirColumns) {
   EXPECT_EQ(shown.find(REPLACEMENT), std::string::npos) << shown;
   EXPECT_NE(shown.find(" 1234567  "), std::string::npos) << shown;
   EXPECT_NE(shown.find("1234567あ" + std::string(30, 't') + " \n"), std::string::npos) << shown;
-}
-
-TEST(Viewer, StopsWhenTheOutputFails) {
-  SjisToUtf8 converter;
-  auto refuse = [](void*, const char*, std::size_t) { return false; };
-  EXPECT_FALSE(converter.feed("abc", 3, refuse, nullptr));
 }
 
 TEST(Viewer, ShowsThePromptLineInJapanese) {

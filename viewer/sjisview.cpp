@@ -1,39 +1,25 @@
 // sjisview: shows a Shift-JIS screen on a UTF-8 terminal. Copies standard
-// input to standard output, converting CP932 to UTF-8 as the bytes arrive,
-// so that a prompt shows before the program behind it waits for a line.
-// Ends with status 0 when the input ends; 1 when the converter cannot be
-// opened, the input cannot be read or the output cannot be written; 2 on
-// a wrong command line.
-#include <cerrno>
+// input to standard output, converting CP932 to UTF-8 as the bytes arrive
+// (by the screen decoder that every part shows Shift-JIS with), so that a
+// prompt shows before the program behind it waits for a line. Ends with
+// status 0 when the input ends; 1 when the input cannot be read or the
+// output cannot be written; 2 on a wrong command line.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
-#include "sjis_to_utf8.h"
+#include "cp932/screen_decoder.h"
+#include "platform/fd_io.h"
+#include "platform/io_limits.h"
 
 namespace {
 
-constexpr std::size_t CHUNK_SIZE = 4096;
-
-bool writeAll(void*, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Bytes read, 0 at the end of the input, -1 on a read error.
-ssize_t readChunk(char* chunk) {
-  ssize_t got;
-  do got = read(STDIN_FILENO, chunk, CHUNK_SIZE);
-  while (got < 0 && errno == EINTR);
-  return got;
-}
+// Static, not on the stack: the viewer runs under any stack limit that
+// lets a program start.
+char chunk[COPY_BLOCK_SIZE];
+char shown[ScreenDecoder::room(COPY_BLOCK_SIZE)];
 
 int fail(const char* what) {
   std::fprintf(stderr, "sjisview: %s\n", what);
@@ -71,16 +57,14 @@ int main(int argc, char** argv) {
   // Ctrl-C at the forum's prompt reaches the whole pipeline; like the
   // program, the viewer lets it pass.
   std::signal(SIGINT, SIG_IGN);
-  SjisToUtf8 converter;
-  if (!converter.ready()) return fail("iconv cannot convert CP932 to UTF-8 here");
-  char chunk[CHUNK_SIZE];
+  ScreenDecoder decoder;
   for (;;) {
-    ssize_t got = readChunk(chunk);
+    ssize_t got = readSome(STDIN_FILENO, chunk, sizeof chunk);
     if (got < 0) return fail("cannot read standard input");
     if (got == 0) break;
-    if (!converter.feed(chunk, static_cast<std::size_t>(got), writeAll, nullptr))
+    if (!writeAll(STDOUT_FILENO, shown, decoder.feed(chunk, static_cast<std::size_t>(got), shown)))
       return fail("cannot write standard output");
   }
-  if (!converter.finish(writeAll, nullptr)) return fail("cannot write standard output");
+  if (!writeAll(STDOUT_FILENO, shown, decoder.finish(shown))) return fail("cannot write standard output");
   return 0;
 }

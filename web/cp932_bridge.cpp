@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cp932_encode.h"
+#include "cp932/encode.h"
 
 namespace {
 

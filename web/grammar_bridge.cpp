@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "finding_line.h"
-#include "source_encoding.h"
+#include "tools/text/finding_line.h"
+#include "tools/text/source_encoding.h"
 
 namespace {
 

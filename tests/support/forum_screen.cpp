@@ -1,10 +1,10 @@
-#include "forum_screen.h"
+#include "tests/support/forum_screen.h"
 
-#include "forum.h"
-#include "memory_stream.h"
-#include "random.h"
-#include "text_reader.h"
-#include "the_grammar.h"
+#include "app/forum.h"
+#include "tests/memory_stream.h"
+#include "grammar/random.h"
+#include "platform/text_reader.h"
+#include "app/the_grammar.h"
 
 ScopedTheGrammar::ScopedTheGrammar(Natterix& grammar) { theGrammar = &grammar; }
 

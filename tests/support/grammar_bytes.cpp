@@ -1,7 +1,7 @@
-#include "grammar_bytes.h"
+#include "tests/support/grammar_bytes.h"
 
-#include "heap.h"
-#include "text_reader.h"
+#include "platform/heap.h"
+#include "platform/text_reader.h"
 
 namespace {
 

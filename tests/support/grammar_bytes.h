@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "markers.h"
-#include "natterix.h"
+#include "grammar/markers.h"
+#include "grammar/natterix.h"
 
-// The header line without its line end, for files that vary how it ends.
-inline const std::string HEADER_TEXT(HEADER_LINE, sizeof HEADER_LINE - 2);
-
-// The markers as strings, so that lines are built by concatenation.
+// The markers as strings, so that lines are built by concatenation, and
+// the header line without its line end, for files that vary how it ends.
 namespace marker {
+inline const std::string HEADER(HEADER_TEXT);
 inline const std::string COMMENT = COMMENT_MARKER;
 inline const std::string RULE = RULE_MARKER;
 inline const std::string EXPANSION = EXPANSION_MARKER;

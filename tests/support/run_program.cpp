@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "scratch_dir.h"
-#include "screen.h"
+#include "tests/support/scratch_dir.h"
+#include "app/screen.h"
 
 RunResult runCommand(const std::string& dir, const std::string& input, const char* const* argv) {
   ScratchDir io;

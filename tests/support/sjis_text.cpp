@@ -1,9 +1,9 @@
-#include "sjis_text.h"
+#include "tests/support/sjis_text.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include "grammar_bytes.h"
+#include "tests/support/grammar_bytes.h"
 
 namespace {
 

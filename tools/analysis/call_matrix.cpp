@@ -1,4 +1,4 @@
-#include "call_matrix.h"
+#include "tools/analysis/call_matrix.h"
 
 #include <algorithm>
 

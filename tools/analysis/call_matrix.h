@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "expansion_model.h"
+#include "tools/analysis/expansion_model.h"
 
 // Flat and small, for the largest grammars, whose walks read the whole
 // matrix once a level: an alternative that calls one member is one entry

@@ -1,9 +1,9 @@
-#include "expansion_model.h"
+#include "tools/analysis/expansion_model.h"
 
 #include <cstring>
 
-#include "expansion_syntax.h"
-#include "markers.h"
+#include "grammar/expansion_syntax.h"
+#include "grammar/markers.h"
 
 std::size_t ModelAlternative::joinAfter(std::size_t i) const { return pieces[i + 1].offset - MARKER_BYTES; }
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "loaded_grammar.h"
+#include "tools/analysis/loaded_grammar.h"
 
 struct ModelPiece {
   std::uint16_t offset;   // where the piece begins in the alternative's text

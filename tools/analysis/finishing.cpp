@@ -1,4 +1,4 @@
-#include "finishing.h"
+#include "tools/analysis/finishing.h"
 
 #include <algorithm>
 

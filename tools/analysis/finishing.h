@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "expansion_model.h"
-#include "rule_graph.h"
+#include "tools/analysis/expansion_model.h"
+#include "tools/analysis/rule_graph.h"
 
 class Finishing {
  public:

@@ -1,4 +1,4 @@
-#include "loaded_grammar.h"
+#include "tools/analysis/loaded_grammar.h"
 
 #include <algorithm>
 #include <utility>

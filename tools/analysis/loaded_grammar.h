@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "natterix.h"
-#include "source_encoding.h"
-#include "text_reader.h"
+#include "grammar/natterix.h"
+#include "tools/text/source_encoding.h"
+#include "platform/text_reader.h"
 
 // Members ordered for size: 32 bytes a piece.
 struct TracedPiece {

@@ -1,8 +1,8 @@
-#include "name_suggestion.h"
+#include "tools/analysis/name_suggestion.h"
 
 #include <algorithm>
 
-#include "sjis_chars.h"
+#include "tools/text/sjis_chars.h"
 
 namespace {
 

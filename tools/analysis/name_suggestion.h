@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "expansion_model.h"
+#include "tools/analysis/expansion_model.h"
 
 // Names are compared by edit distance counted in Shift-JIS characters: a
 // double-byte character added, dropped or changed is one edit, as an ASCII

@@ -1,4 +1,4 @@
-#include "phrase_length.h"
+#include "tools/analysis/phrase_length.h"
 
 #include <algorithm>
 #include <cstring>

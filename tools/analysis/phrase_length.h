@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "expansion_model.h"
+#include "tools/analysis/expansion_model.h"
 
 struct LongestPhrase {
   std::size_t bytes;      // at most LINE_SIZE - 1

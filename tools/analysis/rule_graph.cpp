@@ -1,4 +1,4 @@
-#include "rule_graph.h"
+#include "tools/analysis/rule_graph.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "expansion_model.h"
+#include "tools/analysis/expansion_model.h"
 
 // The strongly connected components of a graph given as each node's
 // callees, callees' components before their callers'; each sorted.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "expansion_model.h"
-#include "finding.h"
-#include "finishing.h"
-#include "loaded_grammar.h"
-#include "rule_graph.h"
+#include "tools/analysis/expansion_model.h"
+#include "tools/checks/finding.h"
+#include "tools/analysis/finishing.h"
+#include "tools/analysis/loaded_grammar.h"
+#include "tools/analysis/rule_graph.h"
 
 class FindingList {
  public:

@@ -1,10 +1,10 @@
 // Bytes that are not Shift-JIS, and characters that skew the screen.
-#include "checks.h"
-#include "cp932.h"
-#include "display_text.h"
-#include "east_asian_width.h"
-#include "expansion_syntax.h"
-#include "markers.h"
+#include "tools/checks/checks.h"
+#include "cp932/decode.h"
+#include "tools/text/display_text.h"
+#include "tools/text/east_asian_width.h"
+#include "grammar/expansion_syntax.h"
+#include "grammar/markers.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // them; empty when the line is valid.
 std::string firstInvalid(const std::string& bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    Cp932Char c = decodeCp932(bytes.data() + at, bytes.size() - at);
+    DecodedChar c = decodeCp932(bytes.data() + at, bytes.size() - at);
     if (!c.valid) return "the bytes " + hexBytes(bytes.substr(at, c.bytes)) + " at byte " + std::to_string(at + 1);
     at += c.bytes;
   }
@@ -55,7 +55,7 @@ void checkWidth(const TracedPiece& piece, FindingList& out) {
   char32_t firstCode = 0;
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size();) {
-    Cp932Char c = decodeCp932(text.data() + at, text.size() - at);
+    DecodedChar c = decodeCp932(text.data() + at, text.size() - at);
     if (c.valid && c.bytes == 2 && isAmbiguousWidth(c.code)) {
       if (count++ == 0) {
         first = text.substr(at, 2);

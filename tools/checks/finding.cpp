@@ -1,11 +1,11 @@
-#include "finding.h"
+#include "tools/checks/finding.h"
 
 #include <vector>
 
-#include "display_text.h"
-#include "grammar_limits.h"
-#include "markers.h"
-#include "name_suggestion.h"
+#include "tools/text/display_text.h"
+#include "grammar/grammar_limits.h"
+#include "grammar/markers.h"
+#include "tools/analysis/name_suggestion.h"
 
 namespace {
 
@@ -18,9 +18,10 @@ std::vector<KindInfo> makeKinds() {
   const std::string LEVELS = std::to_string(MAX_NESTING);
   const std::string EXPANSIONS = std::to_string(MAX_EXPANSIONS);
   const std::string START = hexBytes(START_SYMBOL);
+  const std::string HEADER(HEADER_TEXT);
   return {
     {FindingKind::Header, Severity::Error, "header",
-     "The first line must be exactly \"Natterix Data Format Version 0\" and a line "
+     "The first line must be exactly \"" + HEADER + "\" and a line "
      "end. The finding says what is wrong: missing (an empty file), a trailing "
      "blank, no line end (the header is the whole file) or other text. The "
      "program refuses such a file."},

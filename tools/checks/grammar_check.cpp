@@ -1,8 +1,8 @@
-#include "grammar_check.h"
+#include "tools/checks/grammar_check.h"
 
 #include <algorithm>
 
-#include "checks.h"
+#include "tools/checks/checks.h"
 
 std::vector<Finding> checkGrammar(const LoadedGrammar& loaded) {
   FindingList list;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <set>
 
-#include "checks.h"
-#include "display_text.h"
-#include "markers.h"
-#include "sjis_chars.h"
-#include "su.h"
+#include "tools/checks/checks.h"
+#include "tools/text/display_text.h"
+#include "grammar/markers.h"
+#include "tools/text/sjis_chars.h"
+#include "strutil/su.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <map>
 #include <vector>
 
-#include "checks.h"
-#include "display_text.h"
-#include "markers.h"
-#include "name_suggestion.h"
-#include "sjis_chars.h"
+#include "tools/checks/checks.h"
+#include "tools/text/display_text.h"
+#include "grammar/markers.h"
+#include "tools/analysis/name_suggestion.h"
+#include "tools/text/sjis_chars.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the start symbol reaches.
-#include "checks.h"
-#include "display_text.h"
-#include "markers.h"
+#include "tools/checks/checks.h"
+#include "tools/text/display_text.h"
+#include "grammar/markers.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // the limits of the store.
 #include <map>
 
-#include "checks.h"
-#include "display_text.h"
-#include "markers.h"
-#include "sjis_chars.h"
+#include "tools/checks/checks.h"
+#include "tools/text/display_text.h"
+#include "grammar/markers.h"
+#include "tools/text/sjis_chars.h"
 
 namespace {
 

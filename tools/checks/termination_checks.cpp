@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "call_matrix.h"
-#include "checks.h"
-#include "display_text.h"
-#include "markers.h"
+#include "tools/analysis/call_matrix.h"
+#include "tools/checks/checks.h"
+#include "tools/text/display_text.h"
+#include "grammar/markers.h"
 
 namespace {
 

@@ -8,25 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands.h"
-#include "report.h"
+#include "platform/fd_io.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/report.h"
 
 namespace {
 
 constexpr mode_t FILE_MODE = 0666;   // less the umask, as any new file
-
-bool writeAll(int fd, const std::string& bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    at += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Writes bytes to a temporary file beside out and renames it to out, so
 // that out is never left half written. False (and errno set) on failure,
@@ -37,7 +25,7 @@ bool replaceFile(const std::string& out, const std::string& bytes) {
   if (fd < 0) return false;
   mode_t mask = umask(0);
   umask(mask);
-  bool ok = fchmod(fd, FILE_MODE & ~mask) == 0 && writeAll(fd, bytes);
+  bool ok = fchmod(fd, FILE_MODE & ~mask) == 0 && writeAll(fd, bytes.data(), bytes.size());
   int saved = errno;
   if (close(fd) != 0 && ok) ok = false, saved = errno;
   if (ok && rename(temp.c_str(), out.c_str()) != 0) ok = false, saved = errno;

@@ -1,9 +1,9 @@
 // natterix check: every finding of every file.
 #include <algorithm>
 
-#include "commands.h"
-#include "grammar_check.h"
-#include "report.h"
+#include "tools/cli/commands.h"
+#include "tools/checks/grammar_check.h"
+#include "tools/cli/report.h"
 
 namespace {
 

@@ -9,19 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "loaded_grammar.h"
-#include "source_encoding.h"
-
-// Exit statuses, as --help and the README list them.
-constexpr int EXIT_CLEAN = 0;
-// Errors (or, with --strict, warnings); a grammar that fails to load; a
-// UTF-8 source that cannot be converted.
-constexpr int EXIT_FINDINGS = 1;
-// A file that cannot be read, a wrong command line, output that cannot be
-// written.
-constexpr int EXIT_TROUBLE = 2;
-// Memory ran out (the program's own status for it).
-constexpr int EXIT_NO_MEMORY = 3;
+#include "platform/exit_status.h"
+#include "tools/analysis/loaded_grammar.h"
+#include "tools/text/source_encoding.h"
 
 // Phrases drawn by `stats` unless -n says otherwise, and by `sample`.
 constexpr long STATS_PHRASES = 10000;

@@ -1,12 +1,12 @@
 // The one way every command reads a grammar file and reports what stops
 // it, and the seed of a command.
 #include <cstdio>
-#include <ctime>
 
-#include "commands.h"
-#include "grammar_check.h"
-#include "report.h"
-#include "source_file.h"
+#include "grammar/random.h"
+#include "tools/cli/commands.h"
+#include "tools/checks/grammar_check.h"
+#include "tools/cli/report.h"
+#include "tools/text/source_file.h"
 
 std::optional<GrammarText> readGrammarText(const std::string& path, const Options& options, int& status) {
   std::string content, problem;
@@ -39,7 +39,7 @@ std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Op
 
 std::uint32_t seedFor(const Options& options) {
   if (options.haveSeed) return options.seed;
-  auto seed = static_cast<std::uint32_t>(std::time(nullptr)) & 0xFFFFu;
+  std::uint32_t seed = clockSeed();
   std::fprintf(stderr, "natterix: seed %u\n", static_cast<unsigned>(seed));
   return seed;
 }

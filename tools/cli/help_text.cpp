@@ -1,10 +1,10 @@
 // The usage line and --help, which explains every finding.
 #include <string>
 
-#include "commands.h"
-#include "finding.h"
-#include "grammar_limits.h"
-#include "screen.h"
+#include "tools/cli/commands.h"
+#include "tools/checks/finding.h"
+#include "grammar/grammar_limits.h"
+#include "app/screen.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "commands.h"
-#include "out_of_memory.h"
-#include "standard_output.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/out_of_memory.h"
+#include "tools/cli/standard_output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "out_of_memory.h"
+#include "tools/cli/out_of_memory.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "commands.h"
-#include "heap.h"
+#include "tools/cli/commands.h"
+#include "platform/heap.h"
 
 namespace {
 

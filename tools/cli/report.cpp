@@ -1,13 +1,11 @@
-#include "report.h"
+#include "tools/cli/report.h"
 
 #include <algorithm>
 
-#include "cp932.h"
-#include "finding_line.h"
+#include "cp932/screen_decoder.h"
+#include "tools/text/finding_line.h"
 
 namespace {
-
-constexpr char UNCONVERTIBLE[] = "?";
 
 struct Line {
   long line;
@@ -24,7 +22,7 @@ void printReport(std::FILE* out, const std::string& file, const std::vector<Sour
   for (const Finding& f : findings) {
     const KindInfo& info = kindInfo(f.kind);
     lines.push_back({f.line, findingLine(file, f.line, 0, info.severity == Severity::Error,
-                                         utf8 ? cp932ToUtf8(f.message, UNCONVERTIBLE) : f.message, info.name)});
+                                         utf8 ? screenUtf8(f.message) : f.message, info.name)});
   }
   std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.line < b.line; });
   for (const Line& l : lines) std::fputs(l.text.c_str(), out);

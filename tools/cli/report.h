@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "finding.h"
-#include "source_encoding.h"
+#include "tools/checks/finding.h"
+#include "tools/text/source_encoding.h"
 
 // Writes one line per finding to out, in the order of the file's lines:
 // the problems of a UTF-8 source (with their columns) and the findings of

@@ -1,13 +1,9 @@
 // natterix sample: phrases exactly as the program's generator makes them.
 #include <cstdio>
 
-#include "commands.h"
-#include "cp932.h"
-#include "random.h"
-
-namespace {
-constexpr char REPLACEMENT_CHARACTER[] = "\xEF\xBF\xBD";
-}
+#include "tools/cli/commands.h"
+#include "cp932/screen_decoder.h"
+#include "grammar/random.h"
 
 int runSample(const Options& options) {
   int status = EXIT_CLEAN;
@@ -20,7 +16,7 @@ int runSample(const Options& options) {
   for (long i = 0; i < count && !std::ferror(stdout); ++i) {
     char phrase[LINE_SIZE];
     loaded->grammar().compose(phrase);
-    std::string line = options.utf8 ? cp932ToUtf8(phrase, REPLACEMENT_CHARACTER) : std::string(phrase);
+    std::string line = options.utf8 ? screenUtf8(phrase) : std::string(phrase);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
   }

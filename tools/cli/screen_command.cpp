@@ -3,37 +3,38 @@
 // standard input as the program reads them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
-#include "commands.h"
-#include "forum.h"
-#include "out_of_memory.h"
-#include "random.h"
-#include "sjis_to_utf8.h"
-#include "the_grammar.h"
-#include "text_reader.h"
+#include "tools/cli/commands.h"
+#include "app/forum.h"
+#include "tools/cli/out_of_memory.h"
+#include "grammar/random.h"
+#include "cp932/screen_decoder.h"
+#include "app/the_grammar.h"
+#include "platform/io_limits.h"
+#include "platform/text_reader.h"
 
 namespace {
 
-// Flushed at once: the loop flushes before it waits for a line. main
-// reports a failed write.
-bool toStdout(void*, const char* utf8, std::size_t size) {
-  return std::fwrite(utf8, 1, size, stdout) == size && std::fflush(stdout) == 0;
-}
+constexpr std::size_t PIECE = COPY_BLOCK_SIZE;
+// Static, not on the stack: the tool takes little stack, as the program.
+char shown[ScreenDecoder::room(PIECE)];
 
-// The screen's Shift-JIS stream, converted as the viewer converts it (so a
+bool toStdout(std::size_t size) { return std::fwrite(shown, 1, size, stdout) == size && std::fflush(stdout) == 0; }
+
+// The screen's Shift-JIS stream, shown as the viewer shows it (so a
 // character cut by a field shows as the player sees it) and passed on to
 // standard output at every flush, before the loop waits for a line.
-ssize_t convertedWrite(void* cookie, const char* data, std::size_t size) {
-  auto* converter = static_cast<SjisToUtf8*>(cookie);
-  if (!converter->feed(data, size, toStdout, nullptr)) return -1;
+// main reports a failed write.
+ssize_t shownWrite(void* cookie, const char* data, std::size_t size) {
+  auto* decoder = static_cast<ScreenDecoder*>(cookie);
+  for (std::size_t at = 0; at < size; at += PIECE)
+    if (!toStdout(decoder->feed(data + at, std::min(PIECE, size - at), shown))) return -1;
   return static_cast<ssize_t>(size);
 }
 
-int convertedClose(void* cookie) {
-  auto* converter = static_cast<SjisToUtf8*>(cookie);
-  return converter->finish(toStdout, nullptr) ? 0 : -1;
-}
+int shownClose(void* cookie) { return toStdout(static_cast<ScreenDecoder*>(cookie)->finish(shown)) ? 0 : -1; }
 
 }  // namespace
 
@@ -48,14 +49,9 @@ int runScreen(const Options& options) {
   if (!options.utf8) {
     runForum(in, stdout);
   } else {
-    SjisToUtf8 converter;
-    if (!converter.ready()) {
-      std::fprintf(stderr, "natterix: the system's iconv cannot convert CP932 to UTF-8\n");
-      theGrammar = nullptr;
-      return EXIT_TROUBLE;
-    }
-    cookie_io_functions_t io{nullptr, convertedWrite, nullptr, convertedClose};
-    std::FILE* screen = fopencookie(&converter, "w", io);
+    ScreenDecoder decoder;
+    cookie_io_functions_t io{nullptr, shownWrite, nullptr, shownClose};
+    std::FILE* screen = fopencookie(&decoder, "w", io);
     if (screen == nullptr) outOfMemory();   // its one way to fail
     runForum(in, screen);
     std::fclose(screen);

@@ -1,4 +1,4 @@
-#include "standard_output.h"
+#include "tools/cli/standard_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,24 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands.h"
+#include "platform/fd_io.h"
+#include "tools/cli/commands.h"
 
 namespace {
 
 int firstError = 0;   // errno of the first write that failed; 0 while none has
 
 ssize_t writeOut(void*, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(STDOUT_FILENO, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (firstError == 0) firstError = n < 0 ? errno : EIO;
-      return -1;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(size);
+  if (writeAll(STDOUT_FILENO, data, size)) return static_cast<ssize_t>(size);
+  if (firstError == 0) firstError = errno;
+  return -1;
 }
 
 void holdClosedStandardStreams() {

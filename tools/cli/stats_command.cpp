@@ -6,12 +6,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "commands.h"
-#include "expansion_model.h"
-#include "phrase_length.h"
-#include "random.h"
-#include "screen.h"
-#include "sjis_chars.h"
+#include "tools/cli/commands.h"
+#include "tools/analysis/expansion_model.h"
+#include "tools/analysis/phrase_length.h"
+#include "grammar/random.h"
+#include "app/screen.h"
+#include "tools/text/sjis_chars.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "display_text.h"
+#include "tools/text/display_text.h"
 
 #include <cstdio>
 
-#include "cp932.h"
+#include "cp932/decode.h"
 
 namespace {
 
 constexpr unsigned char FIRST_PRINTABLE = 0x20, DELETE = 0x7F;
 
-bool printable(const Cp932Char& c, unsigned char first) {
+bool printable(const DecodedChar& c, unsigned char first) {
   return c.valid && (c.bytes == 2 || (first >= FIRST_PRINTABLE && first != DELETE));
 }
 
@@ -17,7 +17,7 @@ bool printable(const Cp932Char& c, unsigned char first) {
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (std::size_t at = 0; at < text.size();) {
-    Cp932Char c = decodeCp932(text.data() + at, text.size() - at);
+    DecodedChar c = decodeCp932(text.data() + at, text.size() - at);
     if (at + c.bytes > QUOTE_LIMIT) {
       out += "...";
       break;

@@ -1,4 +1,4 @@
-#include "east_asian_width.h"
+#include "tools/text/east_asian_width.h"
 
 #include <bitset>
 

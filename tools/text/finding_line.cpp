@@ -1,4 +1,4 @@
-#include "finding_line.h"
+#include "tools/text/finding_line.h"
 
 std::string findingLine(const std::string& file, long line, long column, bool error, const std::string& message,
                         const char* kind) {

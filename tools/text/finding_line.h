@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "source_encoding.h"
+#include "tools/text/source_encoding.h"
 
 // The line, with its line feed; column 0 leaves the column out. The
 // message and the file name are written as they are.

@@ -1,6 +1,6 @@
-#include "sjis_chars.h"
+#include "tools/text/sjis_chars.h"
 
-#include "cp932.h"
+#include "cp932/decode.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
-#include "source_encoding.h"
+#include "tools/text/source_encoding.h"
 
 #include <algorithm>
 
-#include "cp932.h"
-#include "display_text.h"
-#include "utf8_char.h"
+#include "cp932/decode.h"
+#include "tools/text/display_text.h"
+#include "cp932/utf8.h"
 
 namespace {
-
-constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 bool holdsNonAscii(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -41,10 +39,9 @@ GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced
   }
   text.encoding = forced.value_or(guess);
   if (text.encoding == SourceEncoding::Utf8 && wide) {
-    // A byte-order mark, which some editors put first, says UTF-8 and is
-    // no text of the grammar (CP932 has no form for it).
+    // A byte-order mark says UTF-8 and is no text of the grammar.
     std::string_view source = content;
-    if (source.substr(0, sizeof UTF8_BOM - 1) == UTF8_BOM) source.remove_prefix(sizeof UTF8_BOM - 1);
+    if (source.substr(0, UTF8_BOM.size()) == UTF8_BOM) source.remove_prefix(UTF8_BOM.size());
     text.problems = utf8ToCp932(source, text.sjis);
   } else {
     // ASCII alone is the same in both encodings.

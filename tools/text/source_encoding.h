@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "cp932_encode.h"
+#include "cp932/encode.h"
 
 enum class SourceEncoding { ShiftJis, Utf8 };
 

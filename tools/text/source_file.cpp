@@ -1,15 +1,16 @@
-#include "source_file.h"
+#include "tools/text/source_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fd_io.h"
+
 namespace {
 
-constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr std::size_t PROBE_SIZE = 512;
 
 const char* whatItIs(mode_t mode) {
   if (S_ISFIFO(mode)) return "a named pipe";
@@ -20,14 +21,25 @@ const char* whatItIs(mode_t mode) {
   return "of another kind";
 }
 
+// Reads straight into the room content has (the size of the file when it
+// was opened), so that no block of the file's size is needed twice and no
+// large buffer sits on the stack; once that room is full, a small read
+// finds the end, or more of a file that grew meanwhile.
 bool readAll(int fd, std::string& content) {
-  char chunk[READ_CHUNK];
   for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    content.append(chunk, static_cast<std::size_t>(n));
+    std::size_t had = content.size();
+    std::size_t room = content.capacity() - had;
+    ssize_t n;
+    if (room > 0) {
+      content.resize(had + room);
+      n = readSome(fd, content.data() + had, room);
+      content.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    } else {
+      char more[PROBE_SIZE];
+      n = readSome(fd, more, sizeof more);
+      if (n > 0) content.append(more, static_cast<std::size_t>(n));
+    }
+    if (n <= 0) return n == 0;
   }
 }
 
@@ -35,9 +47,7 @@ bool readAll(int fd, std::string& content) {
 
 bool readSourceFile(const std::string& path, std::string& content, std::string& problem) {
   content.clear();
-  // Without O_NONBLOCK, opening a named pipe waits for a writer that may
-  // never come.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = openForReading(path.c_str());
   if (fd < 0) {
     problem = std::strerror(errno);
     return false;

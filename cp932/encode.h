@@ -23,6 +23,11 @@ struct EncodeProblem {
 // count as one column.
 std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out);
 
+// Appends the CP932 form of a typed line to out, with '?' in place of
+// each problem utf8ToCp932 would report: what a terminal of the era sent
+// for a key it had no code for.
+void utf8ToCp932Lossy(std::string_view utf8, std::string& out);
+
 // The first place where utf8 is not UTF-8, as utf8ToCp932 would tell it
 // (code 0); nullopt when all of it is. Stops there, so that telling a
 // Shift-JIS file from a UTF-8 one costs little.

@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cp932_layout.h"
+#include "cp932/layout.h"
 
 namespace {
 
-constexpr std::uint32_t CODE_POINTS = 0x10000;
-constexpr std::uint16_t NOT_HELD = 0xFFFF;
 constexpr int PER_LINE = 12;
 
 const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
@@ -37,7 +35,7 @@ long convert(iconv_t cd, const unsigned char* in, std::size_t size, unsigned cha
 }
 
 // The CP932 bytes of code as one value: one byte below 0x100, two bytes
-// high byte first, NOT_HELD when CP932 has no character for it.
+// high byte first, CP932_UNDEFINED when CP932 has no character for it.
 std::uint16_t cp932Of(iconv_t cd, std::uint32_t code) {
   unsigned char in[4] = {static_cast<unsigned char>(code >> 24), static_cast<unsigned char>(code >> 16),
                          static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)};
@@ -45,21 +43,21 @@ std::uint16_t cp932Of(iconv_t cd, std::uint32_t code) {
   long bytes = convert(cd, in, sizeof in, out, sizeof out);
   if (bytes == 1) return out[0];
   if (bytes == 2) return static_cast<std::uint16_t>(out[0] << 8 | out[1]);
-  return NOT_HELD;
+  return CP932_UNDEFINED;
 }
 
-// The code point of the CP932 sequence of size bytes, NOT_HELD when CP932
+// The code point of the CP932 sequence of size bytes, CP932_UNDEFINED when CP932
 // defines none. False when iconv gives what the table cannot hold (more
 // than one code point, or one past U+FFFE), which the decoder would then
 // get wrong: the build stops rather than guess.
 bool unicodeOf(iconv_t cd, const unsigned char* bytes, std::size_t size, std::uint16_t& code) {
   unsigned char out[16];
   long written = convert(cd, bytes, size, out, sizeof out);
-  code = NOT_HELD;
+  code = CP932_UNDEFINED;
   if (written < 0) return true;
   if (written != 4) return false;
   std::uint32_t value = static_cast<std::uint32_t>(out[0]) << 24 | out[1] << 16 | out[2] << 8 | out[3];
-  if (value >= NOT_HELD) return false;
+  if (value >= CP932_UNDEFINED) return false;
   code = static_cast<std::uint16_t>(value);
   return true;
 }
@@ -73,7 +71,7 @@ void putValue(std::FILE* out, std::size_t index, std::size_t count, std::uint16_
 void putPreamble(std::FILE* out, const char* about) {
   std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n", out);
   std::fputs(about, out);
-  std::fputs("#pragma once\n#include <cstdint>\n", out);
+  std::fputs("#pragma once\n#include <cstdint>\n#include \"cp932/layout.h\"\n", out);
 }
 
 bool writeEncodeTable(std::FILE* out, const char*) {
@@ -81,12 +79,12 @@ bool writeEncodeTable(std::FILE* out, const char*) {
   if (cd == NO_CONVERTER) return false;
   putPreamble(out,
               "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
-              "// below 0x100, else two, high byte first; 0xFFFF: CP932 cannot hold it.\n");
-  std::fputs("inline constexpr std::uint16_t CP932_FROM_UNICODE[0x10000] = {\n", out);
-  for (std::uint32_t code = 0; code < CODE_POINTS; ++code) {
+              "// below 0x100, else two, high byte first; CP932_UNDEFINED: CP932 cannot hold it.\n");
+  std::fputs("inline constexpr std::uint16_t CP932_FROM_UNICODE[CP932_ENCODE_TABLE_SIZE] = {\n", out);
+  for (std::uint32_t code = 0; code < CP932_ENCODE_TABLE_SIZE; ++code) {
     // Surrogates are no characters; iconv would reject them anyway.
     bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    putValue(out, code, CODE_POINTS, surrogate ? NOT_HELD : cp932Of(cd, code));
+    putValue(out, code, CP932_ENCODE_TABLE_SIZE, surrogate ? CP932_UNDEFINED : cp932Of(cd, code));
   }
   std::fputs("};\n", out);
   iconv_close(cd);
@@ -96,9 +94,8 @@ bool writeEncodeTable(std::FILE* out, const char*) {
 bool writeDecodeTable(std::FILE* out, const char* name) {
   iconv_t cd = openConverter("UTF-32BE", "CP932");
   if (cd == NO_CONVERTER) return false;
-  putPreamble(out, "// The code point of each CP932 sequence; 0xFFFF: CP932 defines none.\n");
-  std::fputs("#include \"cp932_layout.h\"\n"
-             "// Index: a byte on its own (a lead byte alone is a cut character).\n"
+  putPreamble(out, "// The code point of each CP932 sequence; CP932_UNDEFINED: CP932 defines none.\n");
+  std::fputs("// Index: a byte on its own (a lead byte alone is a cut character).\n"
              "inline constexpr std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
              out);
   bool fits = true;

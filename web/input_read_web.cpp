@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "input_read.h"
+#include "platform/input_read.h"
 
 namespace {
 

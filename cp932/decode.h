@@ -1,18 +1,14 @@
 // Shift-JIS as code page 932, decoded one character at a time, so that a
 // check can say which bytes are wrong and what each character is. The
 // decoding is a table made from the system's iconv at build time: no iconv
-// here, so that this also compiles for the web page (Emscripten).
+// here, so that this also compiles for the web page (Emscripten). How the
+// screen shows such text is screen_decoder.h.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
-struct Cp932Char {
-  std::size_t bytes;   // 1 or 2
-  bool valid;          // false: bytes that code page 932 does not define
-  char32_t code;       // the Unicode code point of a valid character
-};
+#include "cp932/decoded_char.h"
 
 // True when lead is the first byte of a double-byte character.
 bool isLeadByte(unsigned char lead);
@@ -23,11 +19,7 @@ bool isTrailByte(unsigned char c);
 // the system's iconv decodes it. An invalid sequence takes two bytes when
 // its second byte could belong to a double-byte character, else one, so
 // that decoding goes on after it.
-Cp932Char decodeCp932(const char* text, std::size_t left);
-
-// text converted to UTF-8; every byte of an invalid sequence becomes
-// replacement (which the caller chooses, e.g. U+FFFD or an escape).
-std::string cp932ToUtf8(const std::string& text, const std::string& replacement);
+DecodedChar decodeCp932(const char* text, std::size_t left);
 
 // The offset of the first byte of text that does not begin a valid CP932
 // character (a cut character at the end counts), or text.size() when all

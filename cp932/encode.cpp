@@ -1,0 +1,74 @@
+#include "cp932/encode.h"
+
+#include <cstdint>
+
+#include "cp932/encode_table.inc"
+#include "cp932/utf8.h"
+
+namespace {
+
+// Steps over utf8 one character at a time, keeping line and column.
+class Utf8Walk {
+ public:
+  explicit Utf8Walk(std::string_view text) : text_(text) {}
+  bool done() const { return at_ >= text_.size(); }
+  DecodedChar next() {
+    DecodedChar c = decodeUtf8(text_, at_);
+    at_ += c.bytes;
+    charLine_ = line_, charColumn_ = column_;
+    if (c.valid && c.code == '\n') {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+    return c;
+  }
+  // Where the character last returned by next() stood.
+  EncodeProblem at(char32_t code) const { return {charLine_, charColumn_, code}; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  long line_ = 1, column_ = 1;            // of the next character
+  long charLine_ = 1, charColumn_ = 1;    // of the last one
+};
+
+// The table's entry for c: its CP932 bytes, or CP932_UNDEFINED.
+std::uint16_t cp932Of(const DecodedChar& c) {
+  return c.valid && c.code < CP932_ENCODE_TABLE_SIZE ? CP932_FROM_UNICODE[c.code] : CP932_UNDEFINED;
+}
+
+void appendCp932(std::uint16_t bytes, std::string& out) {
+  if (bytes >= 0x100) out += static_cast<char>(bytes >> 8);
+  out += static_cast<char>(bytes & 0xFF);
+}
+
+}  // namespace
+
+std::optional<EncodeProblem> firstInvalidUtf8(std::string_view utf8) {
+  for (Utf8Walk walk(utf8); !walk.done();)
+    if (!walk.next().valid) return walk.at(0);
+  return std::nullopt;
+}
+
+std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out) {
+  std::vector<EncodeProblem> problems;
+  out.reserve(out.size() + utf8.size());
+  for (Utf8Walk walk(utf8); !walk.done();) {
+    DecodedChar c = walk.next();
+    std::uint16_t bytes = cp932Of(c);
+    if (bytes != CP932_UNDEFINED) appendCp932(bytes, out);
+    else problems.push_back(walk.at(c.valid ? c.code : 0));
+  }
+  return problems;
+}
+
+void utf8ToCp932Lossy(std::string_view utf8, std::string& out) {
+  out.reserve(out.size() + utf8.size());
+  for (Utf8Walk walk(utf8); !walk.done();) {
+    std::uint16_t bytes = cp932Of(walk.next());
+    if (bytes != CP932_UNDEFINED) appendCp932(bytes, out);
+    else out += '?';
+  }
+}

@@ -1,0 +1,12 @@
+// The block sizes of input and output, beside the grammar's limits
+// (grammar/grammar_limits.h), which cannot name them from their floor.
+#pragma once
+
+#include <cstddef>
+
+// Text-mode input (the data file, the command lines) is read in blocks of
+// this size; main reserves stack for one (app/main.cpp).
+inline constexpr std::size_t TEXT_READ_BLOCK_SIZE = 64 * 1024;
+// A stream copied as it arrives (the viewer, the tool's screen) moves in
+// blocks of this size: small enough that a prompt shows at once.
+inline constexpr std::size_t COPY_BLOCK_SIZE = 4096;
