@@ -101,6 +101,10 @@ std::vector<Case> cases() {
       {"LookalikeJoin", sjisGrammar({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}, {7, "unreachable"}}},
       // "≒" is also a character of ambiguous width, in plain text.
+      // One splitter for both: after a look-alike expansion marker, a
+      // look-alike join counts as it does in a real expansion.
+      {"LookalikeJoinJudgedAlikeInLinesAndPieces", sjisGrammar({"＠文", "=あ十い", "＝あ十い", "＠あ", "1"}),
+       {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}}},
       {"LookalikeExpansionMarker", sjisGrammar({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {4, "ambiguous-width"}}},
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/checks/checks.h"
+#include "tools/checks/join_lookalikes.h"
 #include "tools/text/display_text.h"
 #include "grammar/markers.h"
 #include "tools/text/sjis_chars.h"
@@ -15,7 +16,6 @@ constexpr char CARRIAGE_RETURN = '\r';
 constexpr char CTRL_Z = 0x1A;
 constexpr char ASCII_COMMENT = ';';
 constexpr char ASCII_RULE = '@';
-constexpr char ASCII_PLUS[] = "+";
 constexpr const char* MARKERS[] = {COMMENT_MARKER, RULE_MARKER, EXPANSION_MARKER};
 // What may be typed for the expansion marker: the ASCII '=', and the
 // full-width signs "nearly equal" and "identical to".
@@ -107,14 +107,15 @@ std::set<std::string, std::less<>> knownNames(const ExpansionModel& model) {
   return names;
 }
 
-// True when text, cut at full-width or ASCII plus signs, has a part that
-// names a rule.
-bool namesARule(const Natterix& grammar, std::string text) {
-  for (std::size_t at; (at = text.find(ASCII_PLUS)) != std::string::npos;) text.replace(at, 1, JOIN_MARKER);
+// True when text, cut as the generator cuts an expansion (at the join
+// marker) and each piece as the piece checks cut it (at the join marker's
+// look-alikes), has a part that names a rule.
+bool namesARule(const Natterix& grammar, const std::string& text) {
   for (std::size_t begin = 0;;) {
     std::size_t join = text.find(JOIN_MARKER, begin);
-    std::string part = text.substr(begin, join == std::string::npos ? std::string::npos : join - begin);
-    if (!part.empty() && grammar.find(part.c_str()) >= 0) return true;
+    const char* used = nullptr;
+    for (const std::string& part : lookalikeParts(text.substr(begin, join == std::string::npos ? join : join - begin), used))
+      if (!part.empty() && grammar.find(part.c_str()) >= 0) return true;
     if (join == std::string::npos) return false;
     begin = join + MARKER_BYTES;
   }

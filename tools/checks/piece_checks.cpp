@@ -4,38 +4,13 @@
 #include <vector>
 
 #include "tools/checks/checks.h"
+#include "tools/checks/join_lookalikes.h"
 #include "tools/text/display_text.h"
 #include "grammar/markers.h"
 #include "tools/analysis/name_suggestion.h"
 #include "tools/text/sjis_chars.h"
 
 namespace {
-
-// What may be typed for the join marker: the ASCII '+', and the full-width
-// kanji ten, box-drawing cross and dagger.
-constexpr const char* JOIN_LOOKALIKES[] = {"+", "\x8F\x5C", "\x84\xAB", "\x81\xF5"};
-
-// The parts of name between look-alikes of the join marker that stand on
-// character boundaries; a single part when there are none.
-std::vector<std::string> lookalikeParts(const std::string& name, const char*& used) {
-  std::vector<bool> starts = characterStarts(name);
-  std::vector<std::string> parts;
-  std::size_t begin = 0;
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if (!starts[at]) continue;
-    for (const char* lookalike : JOIN_LOOKALIKES) {
-      std::size_t length = std::strlen(lookalike);
-      if (name.compare(at, length, lookalike) != 0) continue;
-      parts.push_back(name.substr(begin, at - begin));
-      used = lookalike;
-      begin = at + length;
-      at = begin - 1;
-      break;
-    }
-  }
-  parts.push_back(name.substr(begin));
-  return parts;
-}
 
 class PieceChecks {
  public:
