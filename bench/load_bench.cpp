@@ -58,7 +58,7 @@ BENCHMARK(BM_Load)
 // that no rule has.
 void BM_Find(benchmark::State& state) {
   static GrammarPtr grammar = loadGrammar(syntheticGrammar(MAX_RULES, 1));
-  const char* names[] = {grammar->rules[0]->name, grammar->rules[MAX_RULES - 1]->name, "no such rule"};
+  const char* names[] = {grammar->rules[0]->getName(), grammar->rules[MAX_RULES - 1]->getName(), "no such rule"};
   const char* name = names[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(grammar->find(name));
 }

@@ -28,30 +28,30 @@ std::size_t showOne(const char* text, std::size_t left, char*& out) {
 
 }  // namespace
 
-std::size_t ScreenDecoder::feed(const char* sjis, std::size_t size, char* utf8) {
+std::size_t ScreenDecoder::feed(const char* cp932, std::size_t size, char* utf8) {
   char* out = utf8;
   std::size_t at = 0;
   if (held_ && size > 0) {
-    const char pair[2] = {lead_, sjis[0]};
+    const char pair[2] = {lead_, cp932[0]};
     held_ = false;
     // The pair stood for 2 bytes: the first new one is taken too.
     at = showOne(pair, 2, out) - 1;
   }
   while (at < size) {
-    if (at + 1 == size && isLeadByte(static_cast<unsigned char>(sjis[at]))) {
+    if (at + 1 == size && isLeadByte(static_cast<unsigned char>(cp932[at]))) {
       held_ = true;
-      lead_ = sjis[at];
+      lead_ = cp932[at];
       break;
     }
-    at += showOne(sjis + at, size - at, out);
+    at += showOne(cp932 + at, size - at, out);
   }
   return static_cast<std::size_t>(out - utf8);
 }
 
-void ScreenDecoder::feed(std::string_view sjis, std::string& out) {
+void ScreenDecoder::feed(std::string_view cp932, std::string& out) {
   std::size_t had = out.size();
-  out.resize(had + room(sjis.size()));
-  out.resize(had + feed(sjis.data(), sjis.size(), out.data() + had));
+  out.resize(had + room(cp932.size()));
+  out.resize(had + feed(cp932.data(), cp932.size(), out.data() + had));
 }
 
 std::size_t ScreenDecoder::finish(char* utf8) {
@@ -66,10 +66,10 @@ void ScreenDecoder::finish(std::string& out) {
   out.append(&blank, finish(&blank));
 }
 
-std::string screenUtf8(std::string_view sjis) {
+std::string screenUtf8(std::string_view cp932) {
   ScreenDecoder decoder;
   std::string out;
-  decoder.feed(sjis, out);
+  decoder.feed(cp932, out);
   decoder.finish(out);
   return out;
 }

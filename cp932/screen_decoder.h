@@ -26,13 +26,13 @@ class ScreenDecoder {
   // character of the Basic Multilingual Plane.
   static constexpr std::size_t room(std::size_t size) { return UTF8_BMP_MAX * (size + 1); }
 
-  // Converts the size bytes at sjis, after any lead byte held back from
+  // Converts the size bytes at cp932, after any lead byte held back from
   // the last call, into utf8, which has room(size) bytes and stays the
   // caller's; returns how many it wrote. A lead byte at the very end is
   // held back for the next call.
-  std::size_t feed(const char* sjis, std::size_t size, char* utf8);
+  std::size_t feed(const char* cp932, std::size_t size, char* utf8);
   // The same, appended to out.
-  void feed(std::string_view sjis, std::string& out);
+  void feed(std::string_view cp932, std::string& out);
 
   // Ends the stream: a lead byte still held back, cut off by the end,
   // becomes a blank. Writes at most one byte to utf8; returns how many.
@@ -48,4 +48,4 @@ class ScreenDecoder {
 };
 
 // Whole text as the screen shows it: fed at once, then finished.
-std::string screenUtf8(std::string_view sjis);
+std::string screenUtf8(std::string_view cp932);

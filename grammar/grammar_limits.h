@@ -12,6 +12,7 @@ constexpr std::int16_t MAX_ITEMS = 4096;
 // A phrase buffer, a loader line and a generator work buffer: 511 bytes of
 // text and the terminator.
 constexpr std::uint16_t LINE_SIZE = 512;
+static_assert(LINE_SIZE - 1 == 511);
 
 // Generation bounds. They make every phrase finish quickly, and are exact
 // so that a screen can be reproduced from its seed:

@@ -56,7 +56,7 @@ int Natterix::nameSlot(const char* name) const {
   constexpr std::uint32_t mask = NAME_INDEX_SLOTS - 1;
   for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
     int entry = nameIndex_[slot];
-    if (entry == 0 || sameName(rules[entry - 1]->name, name)) return static_cast<int>(slot);
+    if (entry == 0 || sameName(rules[entry - 1]->getName(), name)) return static_cast<int>(slot);
   }
 }
 
@@ -77,7 +77,7 @@ std::int16_t Natterix::addRule(const char* name) {
   rules[ruleCount++] = rule;
   // A second rule of the same name stays out of the index: find keeps
   // answering with the first.
-  int slot = nameSlot(rule->name);
+  int slot = nameSlot(rule->getName());
   if (nameIndex_[slot] == 0) nameIndex_[slot] = ruleCount;
   return 1;
 }

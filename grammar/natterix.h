@@ -1,5 +1,18 @@
 // The phrase grammar: named rules read from a data file, and the random
 // phrases they make.
+//
+// Words used throughout:
+// - rule (a `Kou`): a name (a rule header line, "＠name") and the list of
+//   its alternatives;
+// - alternative (item): one line under a rule header, stored as the rule's
+//   own copy; one of them is picked at random each time the rule is used;
+// - expansion: an alternative that begins with the expansion marker "＝";
+//   the rest of it is cut at each join marker "＋" into pieces;
+// - piece: the name of a rule whose phrase takes its place (a piece that
+//   names no rule adds nothing);
+// - phrase: what compose makes from the start symbol "文" (or generate
+//   from any rule): the text of the alternatives picked, pieces replaced
+//   by their phrases, cut at LINE_SIZE - 1 bytes.
 #pragma once
 
 #include <cstddef>

@@ -27,7 +27,7 @@ struct Analysed {
 Analysed analyse(const std::vector<std::string>& lines) {
   Analysed a;
   a.loaded = std::make_unique<LoadedGrammar>(sjisGrammar(lines));
-  EXPECT_TRUE(a.loaded->loaded());
+  EXPECT_TRUE(a.loaded->loadSucceeded());
   a.model = std::make_unique<ExpansionModel>(*a.loaded);
   a.graph = std::make_unique<RuleGraph>(*a.model);
   return a;

@@ -156,7 +156,7 @@ TEST_F(ShippedGrammar, EveryNameInAnExpansionIsARule) {
       if (auto pieces = piecesOf(rule(i).items[k]))
         for (const std::string& piece : *pieces)
           if (grammar.find(piece.c_str()) < 0)
-            missing.push_back(readable(rule(i).name) + ": \"" + readable(piece) + "\" in " +
+            missing.push_back(readable(rule(i).getName()) + ": \"" + readable(piece) + "\" in " +
                               readable(rule(i).items[k]));
   EXPECT_TRUE(missing.empty()) << listed(missing);
 }
@@ -182,7 +182,7 @@ TEST_F(ShippedGrammar, EveryRuleIsReachableFromTheStartSymbol) {
   }
   std::vector<std::string> unreached;
   for (int i = 0; i < grammar.ruleCount; ++i)
-    if (!reached[i]) unreached.push_back(readable(rule(i).name));
+    if (!reached[i]) unreached.push_back(readable(rule(i).getName()));
   EXPECT_TRUE(unreached.empty()) << listed(unreached);
 }
 
@@ -207,7 +207,7 @@ TEST_F(ShippedGrammar, EveryRuleCanFinish) {
   }
   std::vector<std::string> endless;
   for (int i = 0; i < grammar.ruleCount; ++i)
-    if (!finishes[i]) endless.push_back(readable(rule(i).name));
+    if (!finishes[i]) endless.push_back(readable(rule(i).getName()));
   EXPECT_TRUE(endless.empty()) << listed(endless);
 }
 
@@ -231,14 +231,14 @@ TEST_F(ShippedGrammar, ShowsNoCharacterOfAmbiguousWidth) {
       if (piecesOf(text)) continue;   // rule names, never shown
       auto points = codePoints(text);
       if (!points) {
-        found.push_back(readable(rule(i).name) + ": not CP932: " + text);
+        found.push_back(readable(rule(i).getName()) + ": not CP932: " + text);
         continue;
       }
       for (char32_t c : *points)
         if (isAmbiguous(c)) {
           char code[16];
           std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-          found.push_back(readable(rule(i).name) + ": " + code + " in " + readable(text));
+          found.push_back(readable(rule(i).getName()) + ": " + code + " in " + readable(text));
         }
     }
   EXPECT_TRUE(found.empty()) << listed(found);

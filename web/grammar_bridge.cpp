@@ -25,12 +25,12 @@ extern "C" {
 // many findings stop it; the data file and the findings stay here until
 // the next call or webGrammarRelease.
 EMSCRIPTEN_KEEPALIVE int webReadGrammar(const char* name, const char* content, int size) {
-  GrammarText text = toShiftJis(std::string(content, static_cast<std::size_t>(size)), std::nullopt);
+  GrammarText text = toCp932(std::string(content, static_cast<std::size_t>(size)), std::nullopt);
   converted = text.encoding == SourceEncoding::Utf8;
   findings.clear();
   std::vector<SourceFinding> problems = sourceFindings(text, true, EncodingAdvice::WithoutOption);
   for (const SourceFinding& f : problems) findings += sourceFindingLine(name, f);
-  dataFile = std::move(text.sjis);
+  dataFile = std::move(text.cp932);
   return static_cast<int>(problems.size());
 }
 

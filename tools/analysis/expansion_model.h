@@ -42,7 +42,7 @@ class ExpansionModel {
   explicit ExpansionModel(const LoadedGrammar& loaded);
 
   int ruleCount() const { return static_cast<int>(ruleBase_.size()) - 1; }
-  const char* name(int rule) const { return grammar_.rules[rule]->name; }
+  const char* name(int rule) const { return grammar_.rules[rule]->getName(); }
   // Line of the header that created the rule.
   long line(int rule) const { return loaded_.ruleLine(rule); }
   int alternativeCount(int rule) const { return grammar_.rules[rule]->count; }

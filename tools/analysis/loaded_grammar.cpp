@@ -15,16 +15,16 @@ std::size_t piecesFor(const std::string& content) {
 }  // namespace
 
 LoadedGrammar::LoadedGrammar(std::string content)
-    : LoadedGrammar(toShiftJis(std::move(content), SourceEncoding::ShiftJis)) {}
+    : LoadedGrammar(toCp932(std::move(content), SourceEncoding::Cp932)) {}
 
 LoadedGrammar::LoadedGrammar(GrammarText text)
-    : content_(std::move(text.sjis)),
+    : content_(std::move(text.cp932)),
       source_(std::move(text)),
       reader_(content_.data(), content_.size()),
       observer_{&LoadedGrammar::seen, this},
       grammar_(reader_, &observer_),
       stoppedAtCtrlZ_(reader_.stoppedAtCtrlZ()) {
-  source_.sjis.clear();   // moved into content_
+  source_.cp932.clear();   // moved into content_
 }
 
 void LoadedGrammar::seen(void* self, const LoadedPiece& piece) { static_cast<LoadedGrammar*>(self)->record(piece); }

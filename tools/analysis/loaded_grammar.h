@@ -30,6 +30,7 @@ struct TracedPiece {
   std::string_view textView() const { return holdsNul ? bytes.substr(0, bytes.find('\0')) : bytes; }
   std::string text() const { return std::string(textView()); }
 };
+static_assert(sizeof(TracedPiece) <= 32, "a large grammar holds millions of pieces");
 
 // The pieces that one line of the file was read as: several when the
 // loader cut it.
@@ -77,19 +78,19 @@ class LoadedGrammar {
  public:
   // Loads the whole content of a Shift-JIS data file, which the object keeps.
   explicit LoadedGrammar(std::string content);
-  // Loads text.sjis, a grammar file in either encoding made ready for the
+  // Loads text.cp932, a grammar file in either encoding made ready for the
   // loader, and keeps what was learnt of the file's encoding as source().
   explicit LoadedGrammar(GrammarText text);
   LoadedGrammar(const LoadedGrammar&) = delete;
   LoadedGrammar& operator=(const LoadedGrammar&) = delete;
 
-  bool loaded() const { return grammar_.error == 0; }
+  bool loadSucceeded() const { return grammar_.error == 0; }
   Natterix& grammar() { return grammar_; }
   const Natterix& grammar() const { return grammar_; }
   // The bytes loaded: the file, or the Shift-JIS conversion of a UTF-8
   // source (whose lines are the lines of the file).
   const std::string& content() const { return content_; }
-  // The file's encoding and its problems; source().sjis is empty, its
+  // The file's encoding and its problems; source().cp932 is empty, its
   // bytes being content().
   const GrammarText& source() const { return source_; }
   const std::vector<TracedPiece>& pieces() const { return pieces_; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 
 namespace {
 

@@ -46,7 +46,7 @@ void checkValid(const LoadedGrammar& loaded, FindingList& out) {
   else
     message += "; nor is the file UTF-8 (line " + std::to_string(source.firstBadUtf8Line) + ", column " +
                std::to_string(source.firstBadUtf8Column) + "): it is in neither encoding";
-  out.add(firstLine, FindingKind::InvalidSjis, message);
+  out.add(firstLine, FindingKind::InvalidCp932, message);
 }
 
 void checkWidth(const TracedPiece& piece, FindingList& out) {
@@ -87,7 +87,7 @@ void checkEncoding(const CheckInput& in, FindingList& out) {
   const LoadedGrammar& loaded = in.loaded;
   // A UTF-8 source was converted character by character: its problems are
   // the reader's to tell, and what was loaded is valid.
-  if (loaded.source().encoding == SourceEncoding::ShiftJis) checkValid(loaded, out);
+  if (loaded.source().encoding == SourceEncoding::Cp932) checkValid(loaded, out);
   for (const TracedPiece& piece : loaded.pieces())
     if (isPlainText(piece)) checkWidth(piece, out);
 }

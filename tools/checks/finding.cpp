@@ -110,7 +110,7 @@ std::vector<KindInfo> makeKinds() {
     {FindingKind::Orphan, Severity::Warning, "orphan",
      "An alternative before the first rule header belongs to no rule and is "
      "ignored."},
-    {FindingKind::InvalidSjis, Severity::Warning, "invalid-sjis",
+    {FindingKind::InvalidCp932, Severity::Warning, "invalid-sjis",
      "Bytes that are not valid Shift-JIS (code page 932) in a file read as "
      "Shift-JIS, told once for the whole file: at its first such line, with the "
      "bytes and how many more lines hold such bytes. The finding also says whether "

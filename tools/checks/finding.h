@@ -30,7 +30,7 @@ enum class FindingKind {
   AsciiMarker,
   BlankMarker,
   Orphan,
-  InvalidSjis,
+  InvalidCp932,
   AmbiguousWidth,
   RuleLimit,
   ItemLimit,

@@ -6,7 +6,7 @@
 
 std::vector<Finding> checkGrammar(const LoadedGrammar& loaded) {
   FindingList list;
-  if (!loaded.loaded()) {
+  if (!loaded.loadSucceeded()) {
     checkFirstLine(loaded, list);
   } else {
     ExpansionModel model(loaded);

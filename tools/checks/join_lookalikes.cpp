@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 
 namespace {
 

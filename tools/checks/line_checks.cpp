@@ -7,7 +7,7 @@
 #include "tools/checks/join_lookalikes.h"
 #include "tools/text/display_text.h"
 #include "grammar/markers.h"
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 #include "strutil/su.h"
 
 namespace {

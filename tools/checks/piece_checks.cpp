@@ -8,7 +8,7 @@
 #include "tools/text/display_text.h"
 #include "grammar/markers.h"
 #include "tools/analysis/name_suggestion.h"
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "tools/checks/checks.h"
 #include "tools/text/display_text.h"
 #include "grammar/markers.h"
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void checkDroppedAlternatives(const LoadedGrammar& loaded, FindingList& out) {
     std::string why = kou.count == MAX_ITEMS ? "already has " + std::to_string(MAX_ITEMS) + " alternatives"
                                            : "could not grow (no memory left)";
     out.add(where.first, FindingKind::ItemLimit,
-            "rule " + quoted(kou.name) + " " + why + ": this alternative and " + std::to_string(where.second - 1) +
+            "rule " + quoted(kou.getName()) + " " + why + ": this alternative and " + std::to_string(where.second - 1) +
                 " later ones are dropped");
   }
 }

@@ -50,10 +50,10 @@ int runBuild(const Options& options) {
   }
   if (!options.output || *options.output == "-") {
     // main reports a failed write to standard output.
-    std::fwrite(text->sjis.data(), 1, text->sjis.size(), stdout);
+    std::fwrite(text->cp932.data(), 1, text->cp932.size(), stdout);
     return EXIT_CLEAN;
   }
-  if (!replaceFile(*options.output, text->sjis)) {
+  if (!replaceFile(*options.output, text->cp932)) {
     std::fprintf(stderr, "natterix: cannot write %s: %s\n", options.output->c_str(), std::strerror(errno));
     return EXIT_TROUBLE;
   }

@@ -16,7 +16,7 @@ std::optional<GrammarText> readGrammarText(const std::string& path, const Option
     return std::nullopt;
   }
   status = EXIT_CLEAN;
-  return toShiftJis(std::move(content), options.encoding);
+  return toCp932(std::move(content), options.encoding);
 }
 
 std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Options& options, int& status) {
@@ -29,7 +29,7 @@ std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Op
     return nullptr;
   }
   auto loaded = std::make_unique<LoadedGrammar>(std::move(*text));
-  if (!loaded->loaded()) {
+  if (!loaded->loadSucceeded()) {
     printReport(stderr, path, {}, checkGrammar(*loaded), options.utf8);
     status = EXIT_FINDINGS;
     return nullptr;

@@ -67,7 +67,7 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
     } else if (arg == "--encoding") {
       const char* value = valueOf(i, argc, argv, arg, problem);
       if (value == nullptr) break;
-      if (std::strcmp(value, "sjis") == 0) options.encoding = SourceEncoding::ShiftJis;
+      if (std::strcmp(value, "sjis") == 0) options.encoding = SourceEncoding::Cp932;
       else if (std::strcmp(value, "utf8") == 0) options.encoding = SourceEncoding::Utf8;
       else problem = "--encoding takes sjis or utf8";
     } else if (arg == "-o" && command == Command::Build) {

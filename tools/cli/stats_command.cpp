@@ -11,7 +11,7 @@
 #include "tools/analysis/phrase_length.h"
 #include "grammar/random.h"
 #include "app/screen.h"
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 
 namespace {
 

@@ -25,11 +25,11 @@ std::string_view firstLines(const std::string& text, long lines) {
 
 }  // namespace
 
-GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced) {
-  GrammarText text{SourceEncoding::ShiftJis, {}, {}};
+GrammarText toCp932(std::string content, std::optional<SourceEncoding> forced) {
+  GrammarText text{SourceEncoding::Cp932, {}, {}};
   std::optional<EncodeProblem> bad = firstInvalidUtf8(content);
   bool wide = holdsNonAscii(content);
-  SourceEncoding guess = wide && !bad ? SourceEncoding::Utf8 : SourceEncoding::ShiftJis;
+  SourceEncoding guess = wide && !bad ? SourceEncoding::Utf8 : SourceEncoding::Cp932;
   if (bad && !forced) {
     // UTF-8 wins only if Shift-JIS fails on an earlier line, so only those
     // lines are read as Shift-JIS: a Shift-JIS file fails UTF-8 within its
@@ -42,17 +42,15 @@ GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced
     // A byte-order mark says UTF-8 and is no text of the grammar.
     std::string_view source = content;
     if (source.substr(0, UTF8_BOM.size()) == UTF8_BOM) source.remove_prefix(UTF8_BOM.size());
-    text.problems = utf8ToCp932(source, text.sjis);
+    text.problems = utf8ToCp932(source, text.cp932);
   } else {
     // ASCII alone is the same in both encodings.
-    text.sjis = std::move(content);
+    text.cp932 = std::move(content);
     text.validUtf8 = !bad;
     if (bad) text.firstBadUtf8Line = bad->line, text.firstBadUtf8Column = bad->column;
   }
   return text;
 }
-
-const char* encodingName(SourceEncoding encoding) { return encoding == SourceEncoding::Utf8 ? "UTF-8" : "Shift-JIS"; }
 
 namespace {
 

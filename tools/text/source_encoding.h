@@ -21,14 +21,14 @@
 
 #include "cp932/encode.h"
 
-enum class SourceEncoding { ShiftJis, Utf8 };
+enum class SourceEncoding { Cp932, Utf8 };
 
 struct GrammarText {
   SourceEncoding encoding;
-  std::string sjis;   // what the loader reads: the file itself, or its conversion
+  std::string cp932;   // what the loader reads: the file itself, or its conversion
   // Converting a UTF-8 source: every character CP932 cannot hold, and (as
   // utf8ToCp932 tells them) the bytes that are not UTF-8; such places are
-  // left out of sjis, whose lines stay the lines of the file.
+  // left out of cp932, whose lines stay the lines of the file.
   std::vector<EncodeProblem> problems;
   // Read as Shift-JIS: whether the file is valid UTF-8 all the same, else
   // where it first is not (line 0: it is).
@@ -39,10 +39,7 @@ struct GrammarText {
 // content in the encoding that forced gives, else in the one the rule
 // above picks. A UTF-8 byte-order mark at the start of a UTF-8 source is
 // dropped.
-GrammarText toShiftJis(std::string content, std::optional<SourceEncoding> forced);
-
-// "UTF-8" or "Shift-JIS", for messages.
-const char* encodingName(SourceEncoding encoding);
+GrammarText toCp932(std::string content, std::optional<SourceEncoding> forced);
 
 // A problem of a UTF-8 source as natterix reports it, at the line and
 // column of the file.

@@ -14,9 +14,6 @@ std::vector<bool> characterStarts(std::string_view text);
 // character: its lead byte is kept and its second byte is not.
 bool cutsCharacter(std::string_view text, std::size_t bytes);
 
-// The number of characters of text.
-std::size_t characterCount(std::string_view text);
-
 // Blanks are the ASCII blank and tab and the full-width blank (0x81 0x40).
 // The bytes of blanks that text begins with, and that it ends with (whole
 // characters only).

@@ -1,4 +1,4 @@
-#include "tools/text/sjis_chars.h"
+#include "tools/text/cp932_chars.h"
 
 #include "cp932/decode.h"
 
@@ -31,12 +31,6 @@ bool cutsCharacter(std::string_view text, std::size_t bytes) {
   std::size_t at = 0;
   while (at < bytes && at < text.size()) at += characterBytes(text, at);
   return at > bytes;
-}
-
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at += characterBytes(text, at)) ++count;
-  return count;
 }
 
 std::size_t leadingBlanks(std::string_view text) {
