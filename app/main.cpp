@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/exit_status.h"
@@ -10,6 +11,7 @@
 #include "grammar/natterix.h"
 #include "platform/stack_reserve.h"
 #include "platform/text_reader.h"
+#include "platform/watched_output.h"
 #include "app/the_grammar.h"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 constexpr char BANNER[] = "Velmoran Version \x8D\xC5\x8F\x89  Copyright (C) 2026 Velmoran Project";
 constexpr char DATA_FILE[] = "Natterix.dat";
 constexpr char LOAD_ERROR[] = "Error : Incorrect Natterix Data file.";
+constexpr char WRITE_ERROR[] = "velmoran: write error: ";
 // The most stack the run takes below main: the load, whose reader holds its
 // read block on the stack, with room for the frames around it; generation
 // nested to its bound takes far less (its work buffers are static).
@@ -48,5 +51,12 @@ int main() {
   runForum();
   heapDestroy(theGrammar);
   theGrammar = nullptr;
+  // A screen that never reached its reader (a full disk, a closed
+  // descriptor, a file-size limit) is no success. A reader that went away
+  // (a closed pipe) ends the run by SIGPIPE before this, as usual.
+  if (int error = standardOutputError()) {
+    errPrintf("%s%s\n", WRITE_ERROR, std::strerror(error));
+    return EXIT_TROUBLE;
+  }
   return EXIT_CLEAN;
 }

@@ -9,8 +9,8 @@ inline constexpr int EXIT_CLEAN = 0;
 // --strict, warnings), a grammar that fails to load, a UTF-8 source that
 // cannot be converted.
 inline constexpr int EXIT_FINDINGS = 1;
-// natterix: a file that cannot be read, a wrong command line, output that
-// cannot be written.
+// Output that cannot be written (the program and natterix); natterix: a
+// file that cannot be read, a wrong command line.
 inline constexpr int EXIT_TROUBLE = 2;
 // Memory ran out, or a stack limit leaves less than the run takes.
 inline constexpr int EXIT_NO_MEMORY = 3;

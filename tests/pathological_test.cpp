@@ -326,15 +326,17 @@ struct StreamCase {
   int status;
   bool bannerSeen;
   std::size_t promptsSeen;
+  std::string errEnd;   // what standard error ends with
 };
 
+// A screen that never reached its reader is no success: status 2 and why.
 const StreamCase STREAM_CASES[] = {
-    {"standard input closed", "<&-", true, 0, true, 1},
-    {"standard output closed", ">&-", true, 0, true, 0},
-    {"standard output full", ">/dev/full", true, 0, true, 0},
-    {"standard error closed", "2>&-", true, 0, false, 4},
-    {"standard error closed, bad grammar", "2>&-", false, 1, false, 0},
-    {"standard error full, bad grammar", "2>/dev/full", false, 1, false, 0},
+    {"standard input closed", "<&-", true, 0, true, 1, ""},
+    {"standard output closed", ">&-", true, 2, true, 0, "velmoran: write error: Bad file descriptor\n"},
+    {"standard output full", ">/dev/full", true, 2, true, 0, "velmoran: write error: No space left on device\n"},
+    {"standard error closed", "2>&-", true, 0, false, 4, ""},
+    {"standard error closed, bad grammar", "2>&-", false, 1, false, 0, ""},
+    {"standard error full, bad grammar", "2>/dev/full", false, 1, false, 0, ""},
 };
 
 // Far more than any of these runs takes; timeout(1) ends the run with 124.
@@ -349,6 +351,8 @@ TEST(PathologicalStreams, EndWithTheirStatus) {
     RunResult r = runCommand(dir.path(), "\n\nl\n.\n", argv);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.err.rfind("Velmoran Version ", 0) == 0, c.bannerSeen) << c.name << ": " << r.err;
+    EXPECT_TRUE(r.err.size() >= c.errEnd.size() && r.err.compare(r.err.size() - c.errEnd.size(), c.errEnd.size(), c.errEnd) == 0)
+        << c.name << ": " << r.err;
     PatternCounter prompts(INPUT_PROMPT);
     prompts.feed(r.out.data(), r.out.size());
     EXPECT_EQ(prompts.count(), c.promptsSeen) << c.name;
@@ -378,11 +382,14 @@ const std::string ABNORMAL_END = "Abnormal program termination\n";
 constexpr seconds LIMITED_RUN_BOUND{20};
 
 // The dynamic loader, which runs before the program, could not map the
-// libraries or set up the first thread in what the limit leaves: it says
-// so in one line and ends with 127, before anything of the program.
+// libraries, set up the first thread or allocate its own tables in what
+// the limit leaves: it says so in one line and ends with 127, before
+// anything of the program (its bare "out of memory" is the loader's own:
+// the program's message is another).
 bool isLoaderFailure(const BoundedResult& r) {
   const std::string libraries = std::string(VELMORAN_BINARY) + ": error while loading shared libraries: ";
-  bool loaderLine = r.err.rfind(libraries, 0) == 0 || r.err == "cannot allocate TLS data structures for initial thread\n";
+  bool loaderLine = r.err.rfind(libraries, 0) == 0 || r.err == "cannot allocate TLS data structures for initial thread\n" ||
+                    r.err == "out of memory\n";
   return r.status == 127 && loaderLine && r.err.find('\n') == r.err.size() - 1 && r.outBytes == 0;
 }
 

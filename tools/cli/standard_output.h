@@ -6,9 +6,10 @@
 
 // Call once, first thing: holds closed standard streams with /dev/null
 // (read-only, so writes fail as on a closed stream and no file this run
-// opens takes their number), ignores SIGPIPE (a closed pipe is a write
-// error to report), and puts stdout on a stream of its own over
-// descriptor 1: fully buffered, line buffered on a terminal.
+// opens takes their number), ignores SIGPIPE and SIGXFSZ (a closed pipe
+// and a file-size limit are write errors to report), and watches stdout
+// (platform/watched_output.h): fully buffered, line buffered on a
+// terminal.
 void setUpStandardStreams();
 
 // Flushes standard output. Returns status, or EXIT_TROUBLE (if higher)

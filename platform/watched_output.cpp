@@ -1,0 +1,37 @@
+#include "platform/watched_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/fd_io.h"
+
+namespace {
+
+int firstError = 0;   // errno of the first write that failed; 0 while none has
+
+#ifndef __EMSCRIPTEN__
+ssize_t writeOut(void*, const char* data, std::size_t size) {
+  if (writeAll(STDOUT_FILENO, data, size)) return static_cast<ssize_t>(size);
+  if (firstError == 0) firstError = errno;
+  return -1;
+}
+#endif
+
+}  // namespace
+
+void watchStandardOutput(int mode, std::size_t size) {
+#ifndef __EMSCRIPTEN__
+  // The page's output never fails, and its module has no cookie streams.
+  cookie_io_functions_t io{nullptr, writeOut, nullptr, nullptr};
+  if (std::FILE* out = fopencookie(nullptr, "w", io)) stdout = out;
+#endif
+  std::setvbuf(stdout, nullptr, mode, size);
+}
+
+int standardOutputError() {
+  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (!failed) return 0;
+  return firstError != 0 ? firstError : EIO;
+}
