@@ -6,6 +6,7 @@
 // output cannot be written; 2 on a wrong command line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,9 @@ namespace {
 char chunk[COPY_BLOCK_SIZE];
 char shown[ScreenDecoder::room(COPY_BLOCK_SIZE)];
 
+// Says what failed and why (errno), and gives the status for it.
 int fail(const char* what) {
-  std::fprintf(stderr, "sjisview: %s\n", what);
+  std::fprintf(stderr, "sjisview: %s: %s\n", what, std::strerror(errno));
   return 1;
 }
 
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
   // Ctrl-C at the forum's prompt reaches the whole pipeline; like the
   // program, the viewer lets it pass.
   std::signal(SIGINT, SIG_IGN);
+  // Past a file-size limit a write fails and is reported, as any other.
+  std::signal(SIGXFSZ, SIG_IGN);
   ScreenDecoder decoder;
   for (;;) {
     ssize_t got = readSome(STDIN_FILENO, chunk, sizeof chunk);
