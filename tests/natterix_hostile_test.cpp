@@ -125,3 +125,51 @@ TEST(NatterixHostile, AWriteErrorOnStandardOutputIsToldWithAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped source and a chain of rules past the nesting bound, for
+// every command that reads a grammar, under stack limits from 20 KB (below
+// which the dynamic loader itself fails for any program) to more than any
+// command takes: a status every time, never a signal; short of the stack
+// it needs, natterix ends as when memory runs out. The viewer, whose
+// buffers are static, runs throughout.
+TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own frames take more stack than these limits leave";
+#endif
+  ScratchDir dir;
+  std::string chain = std::string(HEADER_LINE) + marker::RULE + "\x95\xB6\n" + marker::EXPANSION + "r1\n";
+  for (int i = 1; i < 300; ++i)
+    chain += marker::RULE + "r" + std::to_string(i) + "\n" + marker::EXPANSION + "r" + std::to_string(i + 1) + "\nx\n";
+  chain += marker::RULE + "r300\nend\n";
+  dir.write("deep.dat", chain);
+  const std::vector<std::vector<std::string>> commands = {
+      {"check", "deep.dat"}, {"build", "deep.dat"}, {"stats", "-n", "200", "--seed", "1", "deep.dat"},
+      {"sample", "--seed", "1", "deep.dat"}, {"screen", "--seed", "1", "deep.dat"},
+      {"check", SOURCE_DIR "/data/natterix.txt"}, {"screen", "--seed", "1", SOURCE_DIR "/data/natterix.txt"}};
+  std::vector<int> ranOut(commands.size(), 0), finished(commands.size(), 0);
+  for (long kb = 20; kb <= 160; kb += 4) {
+    std::string limit = "--stack=" + std::to_string(kb * 1024);
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      RunResult r = runNatterix(dir.path(), commands[c], "\n\n.\n", {"LC_ALL=C"}, {"timeout", "-s", "KILL", BOUND_SECONDS, "prlimit", limit});
+      std::string what = commands[c][0] + " " + commands[c].back() + " under " + std::to_string(kb) + " KB";
+      ASSERT_TRUE(r.status == 0 || r.status == 3) << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
+      if (r.status == 3) {
+        ++ranOut[c];
+        EXPECT_EQ(r.err, OUT_OF_MEMORY) << what;
+      } else {
+        ++finished[c];
+      }
+    }
+    const char* const viewer[] = {"prlimit", limit.c_str(), SJISVIEW_BINARY, nullptr};
+    RunResult v = runCommand(dir.path(), chain, viewer);
+    EXPECT_EQ(v.status, 0) << "sjisview under " << kb << " KB: " << v.err;
+  }
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    EXPECT_GT(ranOut[c], 0) << commands[c][0];
+    EXPECT_GT(finished[c], 0) << commands[c][0];
+  }
+}
+
+}  // namespace

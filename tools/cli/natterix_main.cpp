@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/stack_reserve.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/out_of_memory.h"
 #include "tools/cli/standard_output.h"
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
+// The most stack a command takes, twice over: generation nested to its
+// bound keeps its buffers in static storage, the checks walk the rules
+// with stacks of their own on the heap, and the screen's reader lies on
+// the heap, so that every command runs from about 24 KB of stack. Under
+// a limit that leaves less, the run ends as when memory runs out.
+constexpr std::size_t STACK_NEEDED = 16 * 1024;
 
 enum class Command { Check, Stats, Sample, Build, Screen, Help, Version, None };
 
@@ -136,6 +143,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   setUpStandardStreams();
   endOnExhaustedMemory();
+  reserveStack(STACK_NEEDED);
   int status;
   try {
     status = run(argc, argv);

@@ -45,15 +45,16 @@ int runScreen(const Options& options) {
   // As the program: the seed is set once the grammar is loaded.
   seedRandom(seedFor(options));
   theGrammar = &loaded->grammar();
-  TextReader in(STDIN_FILENO);
+  // On the heap: its block would take most of a small stack.
+  auto in = std::make_unique<TextReader>(STDIN_FILENO);
   if (!options.utf8) {
-    runForum(in, stdout);
+    runForum(*in, stdout);
   } else {
     ScreenDecoder decoder;
     cookie_io_functions_t io{nullptr, shownWrite, nullptr, shownClose};
     std::FILE* screen = fopencookie(&decoder, "w", io);
     if (screen == nullptr) outOfMemory();   // its one way to fail
-    runForum(in, screen);
+    runForum(*in, screen);
     std::fclose(screen);
   }
   theGrammar = nullptr;
