@@ -34,6 +34,15 @@ class Utf8Walk {
   long charLine_ = 1, charColumn_ = 1;    // of the last one
 };
 
+// A character that iconv takes and drops: it adds nothing, and is no
+// problem either.
+bool dropped(const DecodedChar& c) {
+  if (!c.valid) return false;
+  for (const auto& range : CP932_DROPPED)
+    if (c.code >= range[0] && c.code <= range[1]) return true;
+  return false;
+}
+
 // The table's entry for c: its CP932 bytes, or CP932_UNDEFINED.
 std::uint16_t cp932Of(const DecodedChar& c) {
   return c.valid && c.code < CP932_ENCODE_TABLE_SIZE ? CP932_FROM_UNICODE[c.code] : CP932_UNDEFINED;
@@ -59,7 +68,7 @@ std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out) 
     DecodedChar c = walk.next();
     std::uint16_t bytes = cp932Of(c);
     if (bytes != CP932_UNDEFINED) appendCp932(bytes, out);
-    else problems.push_back(walk.at(c.valid ? c.code : 0));
+    else if (!dropped(c)) problems.push_back(walk.at(c.valid ? c.code : 0));
   }
   return problems;
 }
@@ -67,8 +76,9 @@ std::vector<EncodeProblem> utf8ToCp932(std::string_view utf8, std::string& out) 
 void utf8ToCp932Lossy(std::string_view utf8, std::string& out) {
   out.reserve(out.size() + utf8.size());
   for (Utf8Walk walk(utf8); !walk.done();) {
-    std::uint16_t bytes = cp932Of(walk.next());
+    DecodedChar c = walk.next();
+    std::uint16_t bytes = cp932Of(c);
     if (bytes != CP932_UNDEFINED) appendCp932(bytes, out);
-    else out += '?';
+    else if (!dropped(c)) out += '?';
   }
 }

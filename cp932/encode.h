@@ -15,7 +15,8 @@ struct EncodeProblem {
 };
 
 // Appends the CP932 form of utf8 to out, exactly what
-// `iconv -f UTF-8 -t CP932` gives for valid input that it can convert.
+// `iconv -f UTF-8 -t CP932` gives for valid input that it can convert
+// (the characters iconv drops, such as the language tags, add nothing).
 // Returns every problem found (empty: out is complete and exact). A
 // character with a problem adds nothing to out; bytes that are not UTF-8
 // are one problem per run that could have begun one character (a lead

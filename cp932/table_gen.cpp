@@ -41,6 +41,8 @@ std::uint16_t cp932Of(iconv_t cd, std::uint32_t code) {
                          static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)};
   unsigned char out[8];
   long bytes = convert(cd, in, sizeof in, out, sizeof out);
+  // A character iconv drops is no character of the table: CP932_DROPPED
+  // holds it.
   if (bytes == 1) return out[0];
   if (bytes == 2) return static_cast<std::uint16_t>(out[0] << 8 | out[1]);
   return CP932_UNDEFINED;
@@ -74,7 +76,46 @@ void putPreamble(std::FILE* out, const char* about) {
   std::fputs("#pragma once\n#include <cstdint>\n#include \"cp932/layout.h\"\n", out);
 }
 
-bool writeEncodeTable(std::FILE* out, const char*) {
+// How iconv converts one code point to CP932: the number of bytes it
+// writes (0 for a character it drops), or -1 when it refuses it.
+long convertedSize(iconv_t cd, std::uint32_t code) {
+  unsigned char in[4] = {static_cast<unsigned char>(code >> 24), static_cast<unsigned char>(code >> 16),
+                         static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)};
+  unsigned char out[8];
+  return convert(cd, in, sizeof in, out, sizeof out);
+}
+
+// The ranges of code points, of any plane, that iconv takes and drops
+// (the language tags, say): a source may hold them, and they add nothing.
+// False when iconv gives bytes for a code point past the table's plane,
+// which the encoder would then get wrong: the build stops rather than guess.
+bool writeDropped(std::FILE* out, iconv_t cd, const char* name) {
+  constexpr std::uint32_t LAST_CODE_POINT = 0x10FFFF;
+  std::fputs("// Code points that iconv takes and drops, as ranges of first and last.\n"
+             "inline constexpr char32_t CP932_DROPPED[][2] = {\n",
+             out);
+  bool fits = true;
+  long ranges = 0;
+  std::uint32_t first = 0;
+  bool inRange = false;
+  for (std::uint32_t code = 0; code <= LAST_CODE_POINT + 1; ++code) {
+    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    long size = code <= LAST_CODE_POINT && !surrogate ? convertedSize(cd, code) : -1;
+    if (size > 0 && code >= CP932_ENCODE_TABLE_SIZE) fits = false;
+    if (size == 0 && !inRange) first = code, inRange = true;
+    if (size != 0 && inRange) {
+      std::fprintf(out, "  {0x%05X, 0x%05X},\n", static_cast<unsigned>(first), static_cast<unsigned>(code - 1));
+      ++ranges, inRange = false;
+    }
+  }
+  // An empty range keeps the array from having no element.
+  if (ranges == 0) std::fputs("  {1, 0},\n", out);
+  std::fputs("};\n", out);
+  if (!fits) std::fprintf(stderr, "cp932_table_gen: %s: iconv encodes a code point past U+FFFF\n", name);
+  return fits;
+}
+
+bool writeEncodeTable(std::FILE* out, const char* name) {
   iconv_t cd = openConverter("CP932", "UTF-32BE");
   if (cd == NO_CONVERTER) return false;
   putPreamble(out,
@@ -87,8 +128,9 @@ bool writeEncodeTable(std::FILE* out, const char*) {
     putValue(out, code, CP932_ENCODE_TABLE_SIZE, surrogate ? CP932_UNDEFINED : cp932Of(cd, code));
   }
   std::fputs("};\n", out);
+  bool fits = writeDropped(out, cd, name);
   iconv_close(cd);
-  return true;
+  return fits;
 }
 
 bool writeDecodeTable(std::FILE* out, const char* name) {

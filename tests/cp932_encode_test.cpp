@@ -40,6 +40,49 @@ TEST(Cp932Encode, EveryBmpCodePointAgreesWithIconv) {
   EXPECT_GT(held, 7000);
 }
 
+// Past the Basic Multilingual Plane CP932 holds nothing; iconv refuses
+// such a character, or takes it and drops it (the language tags).
+TEST(Cp932Encode, EveryCodePointPastTheBmpAgreesWithIconv) {
+  long dropped = 0;
+  for (char32_t code = 0x10000; code <= 0x10FFFF; ++code) {
+    std::string text = "a" + utf8Of(code) + "b";
+    std::optional<std::string> expected = convert(text, "UTF-8", "CP932");
+    std::string out;
+    std::vector<EncodeProblem> problems = utf8ToCp932(text, out);
+    if (expected) {
+      ++dropped;
+      ASSERT_TRUE(problems.empty()) << std::hex << "U+" << static_cast<unsigned>(code);
+      ASSERT_EQ(out, *expected) << std::hex << "U+" << static_cast<unsigned>(code);
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << std::hex << "U+" << static_cast<unsigned>(code);
+      ASSERT_EQ(problems[0].code, code);
+      ASSERT_EQ(problems[0].column, 2);
+    }
+  }
+  EXPECT_EQ(dropped, 0x80);   // U+E0000..U+E007F
+}
+
+// A typed line: '?' for each character CP932 cannot hold and each run of
+// bytes that is not UTF-8, nothing for what iconv drops.
+TEST(Cp932Encode, ATypedLineKeepsWhatItCanAndMarksTheRest) {
+  struct Case {
+    std::string utf8, cp932;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"l", "l"},
+      {"\xE3\x81\x82\xEF\xBD\xB1", "\x82\xA0\xB1"},                   // あ and half-width ｱ
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80!", "caf? ?!"},                   // é and an emoji
+      {"a\xFF\x80" "b", "a??b"},                                     // bytes that are not UTF-8
+      {"x\xF3\xA0\x80\x81y", "xy"},                                   // a language tag
+  };
+  for (const Case& c : cases) {
+    std::string out = ">";
+    utf8ToCp932Lossy(c.utf8, out);
+    EXPECT_EQ(out, ">" + c.cp932) << c.utf8;
+  }
+}
+
 TEST(Cp932Encode, ShippedSourceEqualsIconv) {
   std::string source = readFile(SOURCE_DIR "/data/natterix.txt");
   ASSERT_FALSE(source.empty());

@@ -328,8 +328,45 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
   RunResult utf8 = runNatterix(dir.path(), {"check", "utf8.txt"});
   EXPECT_EQ(utf8.status, 1);
   EXPECT_EQ(utf8.out,
-            "utf8.txt:3:4: error: bytes that are not UTF-8 (and 1 more such places, on 1 more line); save the file in "
+            "utf8.txt:3:4: error: bytes that are not UTF-8 (and 1 more such place, on 1 more line); save the file in "
             "UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
+}
+
+TEST(NatterixCommandLine, AfterADoubleDashEveryArgumentIsAFile) {
+  ScratchDir dir;
+  dir.write("-name.txt", grammarFile({"＠文", "あ"}));
+  dir.write("--help", grammarFile({"＠文", "い"}));
+  RunResult both = runNatterix(dir.path(), {"check", "--strict", "--", "-name.txt", "--help"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, "");
+  RunResult sample = runNatterix(dir.path(), {"sample", "--seed", "1", "-n", "1", "--", "--help"});
+  EXPECT_EQ(sample.status, 0) << sample.err;
+  EXPECT_EQ(sample.out, sjis("い") + "\n");
+  // Without it, a name that begins with '-' is an option.
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "-name.txt"}).status, 2);
+}
+
+TEST(NatterixEncoding, BytesThatAreNotUtf8SideBySideAreOnePlace) {
+  ScratchDir dir;
+  // An encoded surrogate is three bytes that are not UTF-8, side by side.
+  const std::string surrogate = "\xED\xA0\x80";
+  struct Case {
+    std::string line3;
+    std::string more;
+  };
+  const Case cases[] = {
+      {"a" + surrogate + "b", ""},
+      {"a" + surrogate + "b\xFF", " (and 1 more such place, on the same line)"},
+      {"\xFF" + surrogate + "x\xFFy\xFF", " (and 2 more such places, on the same line)"},
+  };
+  for (const Case& c : cases) {
+    dir.write("bad.txt", grammarFile({"＠文", c.line3, "ねこ"}));
+    RunResult r = runNatterix(dir.path(), {"check", "bad.txt"});
+    EXPECT_EQ(r.status, 1);
+    std::string column = c.line3[0] == 'a' ? "2" : "1";
+    EXPECT_EQ(r.out, "bad.txt:3:" + column + ": error: bytes that are not UTF-8" + c.more +
+                         "; save the file in UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
+  }
 }
 
 TEST(NatterixBuild, DropsTheByteOrderMarkOfAUtf8Source) {

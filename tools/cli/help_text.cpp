@@ -18,7 +18,8 @@ constexpr char USAGE[] =
     "       natterix screen FILE [--seed S]   (command lines on standard input)\n"
     "       natterix build FILE [-o OUT]\n"
     "       natterix --help | --version\n"
-    "every command also takes --encoding sjis|utf8 and --utf8 or --sjis\n";
+    "every command also takes --encoding sjis|utf8 and --utf8 or --sjis;\n"
+    "after -- every argument is a FILE (for a name that begins with '-')\n";
 
 constexpr char COMMANDS[] =
     "Checks, samples and builds grammar files for Velmoran, loading them with\n"
@@ -65,7 +66,10 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "         output): a UTF-8 source converted, a Shift-JIS file as it is. Each\n"
     "         character that Shift-JIS cannot hold is an error FILE:LINE:COL\n"
     "         [unencodable]; bytes that are not UTF-8 are one error\n"
-    "         [invalid-utf8]. On any error OUT is left as it was.\n"
+    "         [invalid-utf8]. On any error OUT is left as it was. OUT is written\n"
+    "         as what it is: a file replaced whole (keeping its mode; through a\n"
+    "         link, the file it points to), a device or a named pipe written\n"
+    "         through; - or /dev/stdout is standard output.\n"
     "\n"
     "--utf8   Writes grammar text (phrases, the screen, quoted text in\n"
     "--sjis   findings) in UTF-8, or as the Shift-JIS bytes. Without either,\n"

@@ -65,9 +65,14 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
                   std::string& problem) {
   bool drawing = command == Command::Stats || command == Command::Sample;
   bool seeded = drawing || command == Command::Screen;
+  bool onlyFiles = false;   // after "--", as every command line reads it
   for (int i = 2; i < argc && problem.empty(); ++i) {
     std::string arg = argv[i];
-    if (arg == "--strict" && command == Command::Check) {
+    if (onlyFiles) {
+      options.files.push_back(arg);
+    } else if (arg == "--") {
+      onlyFiles = true;
+    } else if (arg == "--strict" && command == Command::Check) {
       options.strict = true;
     } else if (arg == "--utf8" || arg == "--sjis") {
       forcedUtf8 = arg == "--utf8";
@@ -119,7 +124,7 @@ int run(int argc, char** argv) {
     return EXIT_CLEAN;
   }
   bool help = command == Command::Help;
-  for (int i = 2; i < argc; ++i) help = help || std::strcmp(argv[i], "--help") == 0;
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) help = help || std::strcmp(argv[i], "--help") == 0;
   if (help) {
     printHelp(stdout);
     return EXIT_CLEAN;

@@ -68,9 +68,11 @@ std::string unencodable(char32_t code, bool utf8Output) {
 
 std::string notUtf8(long morePlaces, long moreLines, EncodingAdvice advice) {
   std::string message = "bytes that are not UTF-8";
-  if (morePlaces > 0)
-    message += " (and " + std::to_string(morePlaces) + " more such places, on " + std::to_string(moreLines) +
-               (moreLines == 1 ? " more line)" : " more lines)");
+  if (morePlaces > 0) {
+    message += " (and " + std::to_string(morePlaces) + (morePlaces == 1 ? " more such place, " : " more such places, ");
+    message += moreLines == 0 ? std::string("on the same line)")
+                              : "on " + std::to_string(moreLines) + (moreLines == 1 ? " more line)" : " more lines)");
+  }
   message += "; save the file in UTF-8";
   if (advice == EncodingAdvice::WithOption) message += ", or give --encoding sjis for a Shift-JIS file";
   return message;
@@ -80,21 +82,23 @@ std::string notUtf8(long morePlaces, long moreLines, EncodingAdvice advice) {
 
 std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output, EncodingAdvice advice) {
   std::vector<SourceFinding> findings;
-  const EncodeProblem* firstBad = nullptr;
-  long morePlaces = 0, moreLines = 0, lastBadLine = 0;
+  const EncodeProblem* lastBad = nullptr;
+  long morePlaces = 0, moreLines = 0;
   for (const EncodeProblem& p : text.problems) {
     if (p.code != 0) {
       findings.push_back({p.line, p.column, unencodable(p.code, utf8Output), "unencodable"});
       continue;
     }
-    if (firstBad == nullptr) {
-      firstBad = &p;
+    // Bytes that are not UTF-8 side by side (an encoded surrogate, a run
+    // of Shift-JIS) are one place.
+    bool samePlace = lastBad != nullptr && p.line == lastBad->line && p.column == lastBad->column + 1;
+    if (lastBad == nullptr) {
       findings.push_back({p.line, p.column, "", "invalid-utf8"});
-    } else {
+    } else if (!samePlace) {
       ++morePlaces;
-      moreLines += p.line != lastBadLine;
+      moreLines += p.line != lastBad->line;
     }
-    lastBadLine = p.line;
+    lastBad = &p;
   }
   for (SourceFinding& f : findings)
     if (f.message.empty()) f.message = notUtf8(morePlaces, moreLines, advice);
