@@ -8,7 +8,7 @@
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "strutil/su.h"
-#include "bench/synthetic_grammar.h"
+#include "tests/support/synthetic_grammar.h"
 
 namespace {
 

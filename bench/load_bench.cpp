@@ -7,7 +7,7 @@
 #include "tests/support/grammar_bytes.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
-#include "bench/synthetic_grammar.h"
+#include "tests/support/synthetic_grammar.h"
 #include "platform/text_reader.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/forum.h"
-#include "tests/forum_script.h"
+#include "tests/support/forum_script.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/heap.h"
-#include "tests/memory_stream.h"
+#include "tests/support/memory_stream.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "app/screen.h"

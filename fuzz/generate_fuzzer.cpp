@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_check.h"
 #include "grammar/grammar_limits.h"
 #include "platform/heap.h"
-#include "tests/memory_stream.h"
+#include "tests/support/memory_stream.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "fuzz/reference_grammar.h"

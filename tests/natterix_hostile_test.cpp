@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support.h"
-#include "bench/synthetic_grammar.h"
+#include "tests/support/synthetic_grammar.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bounded_run.h"
-#include "tests/forum_script.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/forum_script.h"
 #include "grammar/markers.h"
 #include "app/screen.h"
 #include "tests/support.h"

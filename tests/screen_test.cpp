@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/memory_stream.h"
+#include "tests/support/memory_stream.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "app/screen.h"

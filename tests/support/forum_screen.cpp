@@ -1,7 +1,7 @@
 #include "tests/support/forum_screen.h"
 
 #include "app/forum.h"
-#include "tests/memory_stream.h"
+#include "tests/support/memory_stream.h"
 #include "grammar/random.h"
 #include "platform/text_reader.h"
 #include "app/the_grammar.h"

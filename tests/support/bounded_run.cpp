@@ -1,4 +1,4 @@
-#include "tests/bounded_run.h"
+#include "tests/support/bounded_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
