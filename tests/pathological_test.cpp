@@ -19,6 +19,7 @@
 
 #include "tests/support/bounded_run.h"
 #include "tests/support/forum_script.h"
+#include "tests/support/screen_count.h"
 #include "grammar/markers.h"
 #include "app/screen.h"
 #include "tests/support.h"
@@ -349,9 +350,7 @@ TEST(PathologicalStreams, EndWithTheirStatus) {
     RunResult r = runCommand(dir.path(), "\n\nl\n.\n", argv);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.err.rfind("Velmoran Version ", 0) == 0, c.bannerSeen) << c.name << ": " << r.err;
-    PatternCounter prompts(INPUT_PROMPT);
-    prompts.feed(r.out.data(), r.out.size());
-    EXPECT_EQ(prompts.count(), c.promptsSeen) << c.name;
+    EXPECT_EQ(promptsIn(r.out), c.promptsSeen) << c.name;
   }
 }
 
