@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/forum.h"
-#include "tests/support/forum_script.h"
+#include "app/screen.h"
+#include "app/the_grammar.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/heap.h"
-#include "tests/support/memory_stream.h"
-#include "tests/support/screen_count.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/screen.h"
+#include "platform/heap.h"
 #include "platform/text_reader.h"
-#include "app/the_grammar.h"
+#include "tests/support/forum_script.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/screen_count.h"
 
 namespace {
 

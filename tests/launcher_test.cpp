@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "app/screen.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 #include "tests/support/synthetic_grammar.h"
 
 namespace {

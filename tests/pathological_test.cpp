@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "app/screen.h"
+#include "grammar/markers.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/forum_script.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
-#include "grammar/markers.h"
-#include "app/screen.h"
-#include "tests/support.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
 
 namespace {
