@@ -6,7 +6,7 @@
 #include <string>
 
 #include "grammar/grammar_limits.h"
-#include "bench/synthetic_grammar.h"
+#include "tests/support/synthetic_grammar.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // 10 MB generated one, and on recursive grammars that run into the bounds.
 #include <benchmark/benchmark.h>
 
-#include "tests/support/grammar_bytes.h"
 #include "bench/grammar_fixtures.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "strutil/su.h"
-#include "bench/synthetic_grammar.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/synthetic_grammar.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tests/support/grammar_bytes.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
-#include "bench/synthetic_grammar.h"
 #include "platform/text_reader.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/synthetic_grammar.h"
 
 namespace {
 

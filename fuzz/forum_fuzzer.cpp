@@ -8,15 +8,16 @@
 #include <string>
 
 #include "app/forum.h"
-#include "tests/forum_script.h"
+#include "app/screen.h"
+#include "app/the_grammar.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/heap.h"
-#include "tests/memory_stream.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/screen.h"
+#include "platform/heap.h"
 #include "platform/text_reader.h"
-#include "app/the_grammar.h"
+#include "tests/support/forum_script.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/screen_count.h"
 
 namespace {
 
@@ -40,13 +41,6 @@ Natterix* fixedGrammar() {
   return grammar;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& pattern) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + pattern.size()))
-    ++count;
-  return count;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ForumScript script = forumScriptOf(bytes, size);
   const std::string prompt = INPUT_PROMPT;
-  FUZZ_CHECK(occurrences(out, prompt) == script.prompts);
+  FUZZ_CHECK(promptsIn(out) == script.prompts);
   FUZZ_CHECK(out.size() >= prompt.size() && out.compare(out.size() - prompt.size(), prompt.size(), prompt) == 0);
   std::size_t indexLines = occurrences(out, "\x81\x9A ") + occurrences(out, "\x81\x99 ");
   FUZZ_CHECK(indexLines == 1 + script.batches + LISTING * script.listings);

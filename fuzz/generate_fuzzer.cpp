@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/screen.h"
+#include "app/the_grammar.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/reference_grammar.h"
 #include "grammar/grammar_limits.h"
-#include "platform/heap.h"
-#include "tests/memory_stream.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "fuzz/reference_grammar.h"
-#include "app/screen.h"
+#include "platform/heap.h"
 #include "platform/text_reader.h"
-#include "app/the_grammar.h"
+#include "tests/support/memory_stream.h"
 
 namespace {
 

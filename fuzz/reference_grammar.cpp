@@ -4,23 +4,13 @@
 #include "grammar/markers.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
+#include "tests/support/text_mode.h"
 
 namespace {
 
-constexpr char CARRIAGE_RETURN = '\r';
-constexpr char CTRL_Z = '\x1A';
 constexpr std::size_t PIECE_MAX = LINE_SIZE - 1;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// What text mode lets through: carriage returns dropped, nothing from the
-// first Ctrl-Z on.
-std::string textMode(const char* data, std::size_t size) {
-  std::string text;
-  for (std::size_t i = 0; i < size && data[i] != CTRL_Z; ++i)
-    if (data[i] != CARRIAGE_RETURN) text += data[i];
-  return text;
-}
 
 // Pieces of at most PIECE_MAX bytes, each through the next line feed; each
 // read as a string, so that it ends at its first NUL.
@@ -78,7 +68,7 @@ ReferenceRule* ReferenceGrammar::find(std::string_view name) {
 
 ReferenceGrammar referenceLoad(const char* data, std::size_t size) {
   ReferenceGrammar grammar;
-  std::vector<std::string> pieces = piecesOf(textMode(data, size));
+  std::vector<std::string> pieces = piecesOf(textModeOf(data, size));
   if (pieces.empty() || pieces[0] != HEADER_LINE) return grammar;
   grammar.loaded = true;
   std::string ruleName;

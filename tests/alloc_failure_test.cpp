@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "tests/alloc_load_child.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

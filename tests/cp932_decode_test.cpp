@@ -8,7 +8,8 @@
 
 #include "cp932/decode.h"
 #include "cp932/screen_decoder.h"
-#include "tests/support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "cp932/encode.h"
-#include "tests/support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

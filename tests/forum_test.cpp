@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include "app/forum.h"
+#include "app/screen.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/screen.h"
-#include "tests/support.h"
 #include "platform/text_reader.h"
+#include "tests/support/forum_screen.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap.h"
 #include "grammar/natterix.h"
-#include "tests/support.h"
+#include "platform/heap.h"
 #include "platform/text_reader.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "app/screen.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screen_count.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 
@@ -52,13 +56,6 @@ class LauncherTest : public ::testing::Test {
   ScratchDir tmp_;
   ScratchDir cwd_;
 };
-
-int promptsIn(const std::string& screen) {
-  int count = 0;
-  for (std::size_t at = screen.find(INPUT_PROMPT); at != std::string::npos; at = screen.find(INPUT_PROMPT, at + 1))
-    ++count;
-  return count;
-}
 
 TEST_F(LauncherTest, TellsItsVersionAndUsage) {
   RunResult version = run({"--version"});
@@ -110,7 +107,7 @@ TEST_F(LauncherTest, ShowsTheScreenThroughTheViewerOnlyForUtf8) {
 TEST_F(LauncherTest, UsesTheBuildsGrammarUnlessThePlayerHasOne) {
   RunResult shipped = run({"--utf8"});
   ASSERT_EQ(shipped.status, 0) << shipped.err;
-  EXPECT_GE(promptsIn(shipped.out), 2);
+  EXPECT_GE(promptsIn(shipped.out), 2u);
   EXPECT_NE(shipped.out.find("読む"), std::string::npos);
 
   fs::create_directories(home().path() + "/velmoran");
@@ -151,7 +148,7 @@ TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {
   // The shipped source itself, converted on the fly.
   RunResult shipped = run({"--grammar", GRAMMAR_SOURCE, "--utf8"});
   EXPECT_EQ(shipped.status, 0) << shipped.err;
-  EXPECT_GE(promptsIn(shipped.out), 2);
+  EXPECT_GE(promptsIn(shipped.out), 2u);
   EXPECT_EQ(leftInTmp(), 0u);
 }
 
@@ -203,7 +200,7 @@ TEST_F(LauncherTest, AnInstalledCopyIsRelocatable) {
   for (const std::string& launcher : {moved + "/" + INSTALLED_LAUNCHER, root.path() + "/bin/velmoran"}) {
     RunResult shipped = run({"--utf8"}, {}, "\n.\n", launcher);
     EXPECT_EQ(shipped.status, 0) << launcher << shipped.err;
-    EXPECT_GE(promptsIn(shipped.out), 2) << launcher;
+    EXPECT_GE(promptsIn(shipped.out), 2u) << launcher;
     EXPECT_NE(shipped.out.find("読む"), std::string::npos) << launcher;
     RunResult own = run({"--grammar", "source.txt", "--utf8"}, {}, "\n.\n", launcher);
     EXPECT_EQ(own.status, 0) << launcher << own.err;

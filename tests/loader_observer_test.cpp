@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "grammar/natterix.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

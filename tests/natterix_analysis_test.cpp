@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/sjis_text.h"
 #include "tools/analysis/call_matrix.h"
 #include "tools/analysis/expansion_model.h"
 #include "tools/analysis/loaded_grammar.h"
 #include "tools/analysis/phrase_length.h"
 #include "tools/analysis/rule_graph.h"
-#include "tests/support.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/sjis_text.h"
+#include "tools/analysis/loaded_grammar.h"
 #include "tools/checks/finding.h"
 #include "tools/checks/grammar_check.h"
-#include "tools/analysis/loaded_grammar.h"
-#include "tests/support.h"
 
 namespace {
 

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/checks/finding.h"
+#include "cp932/screen_decoder.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "cp932/screen_decoder.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
+#include "tools/checks/finding.h"
 
 namespace {
 

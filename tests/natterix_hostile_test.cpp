@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support.h"
-#include "bench/synthetic_grammar.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
+#include "tests/support/synthetic_grammar.h"
 
 namespace {
 

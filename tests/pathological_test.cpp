@@ -17,11 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/bounded_run.h"
-#include "tests/forum_script.h"
-#include "grammar/markers.h"
 #include "app/screen.h"
-#include "tests/support.h"
+#include "grammar/markers.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/forum_script.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screen_count.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 
@@ -353,9 +357,7 @@ TEST(PathologicalStreams, EndWithTheirStatus) {
     EXPECT_EQ(r.err.rfind("Velmoran Version ", 0) == 0, c.bannerSeen) << c.name << ": " << r.err;
     EXPECT_TRUE(r.err.size() >= c.errEnd.size() && r.err.compare(r.err.size() - c.errEnd.size(), c.errEnd.size(), c.errEnd) == 0)
         << c.name << ": " << r.err;
-    PatternCounter prompts(INPUT_PROMPT);
-    prompts.feed(r.out.data(), r.out.size());
-    EXPECT_EQ(prompts.count(), c.promptsSeen) << c.name;
+    EXPECT_EQ(promptsIn(r.out), c.promptsSeen) << c.name;
   }
 }
 

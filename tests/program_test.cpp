@@ -14,9 +14,13 @@
 #include <string>
 #include <thread>
 
-#include "grammar/natterix.h"
 #include "app/screen.h"
-#include "tests/support.h"
+#include "grammar/natterix.h"
+#include "tests/support/forum_screen.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

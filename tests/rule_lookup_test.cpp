@@ -8,7 +8,7 @@
 
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
-#include "tests/support.h"
+#include "tests/support/grammar_bytes.h"
 
 namespace {
 

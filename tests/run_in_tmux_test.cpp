@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screen_count.h"
 
 namespace {
 
@@ -23,7 +25,6 @@ constexpr int PANE_ROWS = 50;
 // Only a hang takes this long; make may have to check the build first.
 constexpr auto HANG_TIMEOUT = std::chrono::seconds(60);
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(100);
-constexpr char PROMPT[] = "--> ";
 constexpr char SEPARATOR[] = "--------------------------";
 // The shell prints the status of the last command before each of its
 // prompts, marked so.
@@ -81,15 +82,6 @@ class TmuxSession {
   bool started_ = false;
 };
 
-// Lines that begin with the input prompt: one for each time the forum
-// waited for a command.
-int promptsShown(const std::string& screen) {
-  int count = 0;
-  for (std::size_t at = 0; (at = screen.find(PROMPT, at)) != std::string::npos; at += sizeof PROMPT - 1)
-    if (at == 0 || screen[at - 1] == '\n') ++count;
-  return count;
-}
-
 // The statuses the shell has shown, in order.
 std::vector<std::string> statusesShown(const std::string& screen) {
   std::vector<std::string> statuses;
@@ -113,8 +105,8 @@ std::string interactiveShell(const std::string& dir, const std::string& env = ""
 auto statuses(std::size_t n) {
   return [n](const std::string& s) { return statusesShown(s).size() >= n; };
 }
-auto prompts(int n) {
-  return [n](const std::string& s) { return promptsShown(s) >= n; };
+auto prompts(std::size_t n) {
+  return [n](const std::string& s) { return promptsIn(s) >= n; };
 }
 
 // Types command, waits for the forum's first prompt, asks for a batch with

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/memory_stream.h"
+#include "app/screen.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/screen.h"
-#include "tests/support.h"
+#include "tests/support/forum_screen.h"
+#include "tests/support/grammar_bytes.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

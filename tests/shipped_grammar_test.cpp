@@ -15,7 +15,7 @@
 #include "grammar/markers.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "tests/support.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "strutil/su.h"
-#include "tests/support.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

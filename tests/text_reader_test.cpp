@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support.h"
 #include "platform/text_reader.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

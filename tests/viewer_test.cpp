@@ -16,7 +16,9 @@
 
 #include "app/screen.h"
 #include "cp932/screen_decoder.h"
-#include "tests/support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sjis_text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tests/support/forum_screen.h"
 
 #include "app/forum.h"
-#include "tests/memory_stream.h"
+#include "app/the_grammar.h"
 #include "grammar/random.h"
 #include "platform/text_reader.h"
-#include "app/the_grammar.h"
+#include "tests/support/memory_stream.h"
 
 ScopedTheGrammar::ScopedTheGrammar(Natterix& grammar) { theGrammar = &grammar; }
 

@@ -12,19 +12,7 @@
 #include <string>
 #include <vector>
 
-// Counts a byte pattern in a stream that arrives in pieces; occurrences may
-// straddle two pieces. The pattern must not overlap itself.
-class PatternCounter {
- public:
-  explicit PatternCounter(std::string pattern) : pattern_(std::move(pattern)) {}
-  void feed(const char* data, std::size_t size);
-  std::size_t count() const { return count_; }
-
- private:
-  std::string pattern_;
-  std::string tail_;   // the last bytes of the stream, shorter than the pattern
-  std::size_t count_ = 0;
-};
+#include "tests/support/screen_count.h"
 
 // A resource limit (RLIMIT_AS, RLIMIT_STACK, ...) that the program starts
 // under: its soft limit, set in the child before the program is started.

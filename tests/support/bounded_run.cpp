@@ -1,4 +1,4 @@
-#include "tests/bounded_run.h"
+#include "tests/support/bounded_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,16 +39,7 @@ void restoreSignalDefaults() {
 
 }  // namespace
 
-void PatternCounter::feed(const char* data, std::size_t size) {
-  std::string window = tail_;
-  window.append(data, size);
-  for (std::size_t at = window.find(pattern_); at != std::string::npos; at = window.find(pattern_, at + pattern_.size()))
-    ++count_;
-  std::size_t keep = pattern_.size() - 1;
-  tail_ = window.size() > keep ? window.substr(window.size() - keep) : window;
-}
-
-BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits) : prompts_(INPUT_PROMPT), separators_(SEPARATOR_LINE) {
+BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits) : prompts_(promptCounter()), separators_(SEPARATOR_LINE) {
   // A program that ends before reading all its input must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];

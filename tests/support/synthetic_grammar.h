@@ -1,5 +1,5 @@
-// Generated grammars of any size for the benchmarks: the same text for the
-// same arguments on every run, so that timings compare.
+// Generated grammars of any size for the benchmarks and the tests: the same
+// text for the same arguments on every run, so that timings compare.
 #pragma once
 
 #include <string>

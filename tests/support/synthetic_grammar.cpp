@@ -1,4 +1,4 @@
-#include "bench/synthetic_grammar.h"
+#include "tests/support/synthetic_grammar.h"
 
 #include <cstdint>
 #include <vector>
