@@ -9,7 +9,7 @@
 #include "cp932/decode.h"
 #include "cp932/screen_decoder.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST(Cp932Decode, ShippedDataFileEqualsIconv) {
 }
 
 TEST(Cp932Decode, FirstInvalidIsWhereTheTextStopsBeingCp932) {
-  std::string cat = sjis("ねこ");
+  std::string cat = cp932("ねこ");
   struct Case {
     std::string text;
     std::size_t first;

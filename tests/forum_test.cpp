@@ -19,7 +19,7 @@
 #include "tests/support/forum_screen.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class Forum : public testing::Test {
  protected:
   static std::string screen(const std::string& input, std::uint32_t seed = 1) { return forumScreen(input, seed); }
 
-  GrammarPtr grammar_ = loadGrammar(sjisGrammar({"＠文", "ph-a", "ph-b", "ph-c"}));
+  GrammarPtr grammar_ = loadGrammar(cp932Grammar({"＠文", "ph-a", "ph-b", "ph-c"}));
   ScopedTheGrammar inUse_{*grammar_};
 };
 
@@ -83,7 +83,7 @@ TEST_F(Forum, CommandsByTheirFirstByte) {
       {"list", "list\n.\n", CYCLE + "I{10}>"},
       {"l twice", "l\nl\n.\n", CYCLE + "I{10}>I{10}>"},
       {"other commands", "U\nA\n12\n?\n+\nT\n.\n", CYCLE + ">>>>>>"},
-      {"a full-width period", sjis("．") + "\n.\n", CYCLE + ">"},
+      {"a full-width period", cp932("．") + "\n.\n", CYCLE + ">"},
       {"an empty line", "\n.\n", CYCLE + BATCH + CYCLE},
       {"CR LF is an empty line", "\r\n.\r\n", CYCLE + BATCH + CYCLE},
       {"CR inside a line is dropped", "\r.\n", CYCLE},

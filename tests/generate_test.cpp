@@ -10,7 +10,7 @@
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "tests/support/grammar_bytes.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(Random, IsTheSpecifiedCongruentialGenerator) {
 }
 
 TEST(Generate, WorkedExampleOverEverySeedOfTheProgram) {
-  auto g = grammarOf(sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
+  auto g = grammarOf(cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                   "やあ、", "＠相手", "ねこさん"}));
   std::map<std::string, int> seen;
   char out[LINE_SIZE];
@@ -70,25 +70,25 @@ TEST(Generate, WorkedExampleOverEverySeedOfTheProgram) {
   }
   const double total = 65536;
   ASSERT_EQ(seen.size(), 4u);
-  EXPECT_NEAR(seen[sjis("ねこさん")] / total, 0.5, 0.01);
+  EXPECT_NEAR(seen[cp932("ねこさん")] / total, 0.5, 0.01);
   for (const char* greeting : {"こんにちは、", "おはよう、", "やあ、"})
-    EXPECT_NEAR(seen[sjis(greeting) + sjis("ねこさん")] / total, 1.0 / 6, 0.01) << greeting;
+    EXPECT_NEAR(seen[cp932(greeting) + cp932("ねこさん")] / total, 1.0 / 6, 0.01) << greeting;
 }
 
 TEST(Generate, DrawsInDepthFirstOrder) {
-  auto g = grammarOf(sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
+  auto g = grammarOf(cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                   "やあ、", "＠相手", "ねこさん"}));
   char out[LINE_SIZE];
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
     int draws = drawsTakenBy([&] { g->compose(out); }, seed);
-    EXPECT_EQ(draws, std::string(out) == sjis("ねこさん") ? 2 : 3) << "seed " << seed;
+    EXPECT_EQ(draws, std::string(out) == cp932("ねこさん") ? 2 : 3) << "seed " << seed;
     // Replay the draws by hand: 文 first, then あいさつ.
     seedRandom(seed);
     int first = randomBelow(2);
-    std::string expected = first == 1 ? sjis("ねこさん") : "";
+    std::string expected = first == 1 ? cp932("ねこさん") : "";
     if (first == 0) {
       const char* greetings[] = {"こんにちは、", "おはよう、", "やあ、"};
-      expected = sjis(greetings[randomBelow(3)]) + sjis("ねこさん");
+      expected = cp932(greetings[randomBelow(3)]) + cp932("ねこさん");
     }
     seedRandom(seed);
     g->compose(out);
@@ -106,25 +106,25 @@ struct Expansion {
 
 TEST(Generate, ExpansionRules) {
   const Expansion cases[] = {
-      {"a join marker in plain text means nothing", sjisGrammar({"＠文", "あ＋い"}), sjis("あ＋い"), false, 1},
-      {"a blank before the marker makes plain text", sjisGrammar({"＠文", " ＝Ａ", "＠Ａ", "a"}), sjis(" ＝Ａ"), false, 1},
-      {"a bare marker without an empty-named rule", sjisGrammar({"＠文", "＝"}), "", false, 1},
-      {"a bare marker names the empty rule", sjisGrammar({"＠文", "＝", "＠", "e"}), "e", false, 2},
-      {"two joins in a row", sjisGrammar({"＠文", "＝Ａ＋＋Ｂ", "＠Ａ", "a", "＠", "-", "＠Ｂ", "b"}), "a-b", false, 4},
-      {"a trailing join", sjisGrammar({"＠文", "＝Ａ＋", "＠Ａ", "a", "＠", "-"}), "a-", false, 3},
+      {"a join marker in plain text means nothing", cp932Grammar({"＠文", "あ＋い"}), cp932("あ＋い"), false, 1},
+      {"a blank before the marker makes plain text", cp932Grammar({"＠文", " ＝Ａ", "＠Ａ", "a"}), cp932(" ＝Ａ"), false, 1},
+      {"a bare marker without an empty-named rule", cp932Grammar({"＠文", "＝"}), "", false, 1},
+      {"a bare marker names the empty rule", cp932Grammar({"＠文", "＝", "＠", "e"}), "e", false, 2},
+      {"two joins in a row", cp932Grammar({"＠文", "＝Ａ＋＋Ｂ", "＠Ａ", "a", "＠", "-", "＠Ｂ", "b"}), "a-b", false, 4},
+      {"a trailing join", cp932Grammar({"＠文", "＝Ａ＋", "＠Ａ", "a", "＠", "-"}), "a-", false, 3},
       {"a missing rule adds nothing, draws nothing",
-       sjisGrammar({"＠文", "＝Ａ＋ない＋Ｂ", "＠Ａ", "a", "＠Ｂ", "b"}), "ab", false, 3},
-      {"a leading missing rule", sjisGrammar({"＠文", "＝Ａ＋Ｂ", "＠Ｂ", "b"}), "b", false, 2},
-      {"blanks belong to the name", sjisGrammar({"＠文", "＝ Ａ", "＠Ａ", "a", "＠ Ａ", "blank"}), "blank", false, 2},
-      {"a rule without alternatives adds nothing", sjisGrammar({"＠文", "＝Ａ＋Ｂ", "＠Ａ", "＠Ｂ", "b"}), "b", false, 2},
+       cp932Grammar({"＠文", "＝Ａ＋ない＋Ｂ", "＠Ａ", "a", "＠Ｂ", "b"}), "ab", false, 3},
+      {"a leading missing rule", cp932Grammar({"＠文", "＝Ａ＋Ｂ", "＠Ｂ", "b"}), "b", false, 2},
+      {"blanks belong to the name", cp932Grammar({"＠文", "＝ Ａ", "＠Ａ", "a", "＠ Ａ", "blank"}), "blank", false, 2},
+      {"a rule without alternatives adds nothing", cp932Grammar({"＠文", "＝Ａ＋Ｂ", "＠Ａ", "＠Ｂ", "b"}), "b", false, 2},
       {"a piece over 16 bytes names no rule",
-       sjisGrammar({"＠文", "＝abcdefghijklmnopq", "＠abcdefghijklmnopq", "cut"}), "", false, 1},
+       cp932Grammar({"＠文", "＝abcdefghijklmnopq", "＠abcdefghijklmnopq", "cut"}), "", false, 1},
       // ａ is 0x82 0x81: with '{' after it, the search finds 0x81 0x7B.
       {"a join marker found inside a character",
-       sjisGrammar({"＠文", "＝ａ{Ｂ", "＠Ｂ", "b"}) + marker::RULE + bytes({0x82}) + "\nlead\n", "leadb", false, 3},
-      {"no start rule", sjisGrammar({"＠Ａ", "a"}), "", true, 0},
-      {"a start rule without alternatives", sjisGrammar({"＠文", "＠Ａ", "a"}), "", true, 0},
-      {"no rules at all", sjisGrammar({}), "", true, 0},
+       cp932Grammar({"＠文", "＝ａ{Ｂ", "＠Ｂ", "b"}) + marker::RULE + bytes({0x82}) + "\nlead\n", "leadb", false, 3},
+      {"no start rule", cp932Grammar({"＠Ａ", "a"}), "", true, 0},
+      {"a start rule without alternatives", cp932Grammar({"＠文", "＠Ａ", "a"}), "", true, 0},
+      {"no rules at all", cp932Grammar({}), "", true, 0},
   };
   for (const Expansion& c : cases) {
     auto g = grammarOf(c.file);
@@ -139,14 +139,14 @@ TEST(Generate, ExpansionRules) {
 }
 
 TEST(Generate, SelfRecursionRepeatsWithHalvingChance) {
-  auto g = grammarOf(sjisGrammar({"＠列", "ら", "＝ら行＋列", "＠ら行", "ら"}));
-  const std::string ra = sjis("ら");
+  auto g = grammarOf(cp932Grammar({"＠列", "ら", "＝ら行＋列", "＠ら行", "ら"}));
+  const std::string ra = cp932("ら");
   std::map<std::size_t, int> repeats;
   char out[LINE_SIZE];
   const int samples = 40000;
   for (int seed = 0; seed < samples; ++seed) {
     seedRandom(static_cast<std::uint32_t>(seed));
-    ASSERT_EQ(g->generate(sjis("列").c_str(), out), out);
+    ASSERT_EQ(g->generate(cp932("列").c_str(), out), out);
     std::string phrase = out;
     ASSERT_EQ(phrase.size() % ra.size(), 0u);
     ++repeats[phrase.size() / ra.size()];
@@ -157,7 +157,7 @@ TEST(Generate, SelfRecursionRepeatsWithHalvingChance) {
 }
 
 TEST(Generate, SameAlternativeTwiceDrawsAnew) {
-  auto g = grammarOf(sjisGrammar({"＠文", "＝Ａ＋Ａ", "＠Ａ", "0", "1", "2", "3"}));
+  auto g = grammarOf(cp932Grammar({"＠文", "＝Ａ＋Ａ", "＠Ａ", "0", "1", "2", "3"}));
   std::map<std::string, int> seen;
   char out[LINE_SIZE];
   for (std::uint32_t seed = 0; seed < 2000; ++seed) {
@@ -171,7 +171,7 @@ TEST(Generate, SameAlternativeTwiceDrawsAnew) {
 TEST(GenerateBounds, NestingStopsAtLevel256) {
   // 文 at level k expands 文 and ｘ at level k + 1: levels 2..256 each add
   // one x, and the calls at level 257 add nothing and draw nothing.
-  auto g = grammarOf(sjisGrammar({"＠文", "＝文＋ｘ", "＠ｘ", "x"}));
+  auto g = grammarOf(cp932Grammar({"＠文", "＝文＋ｘ", "＠ｘ", "x"}));
   char out[LINE_SIZE];
   char* result = nullptr;
   int draws = drawsTakenBy([&] { result = g->compose(out); });
@@ -181,7 +181,7 @@ TEST(GenerateBounds, NestingStopsAtLevel256) {
 }
 
 TEST(GenerateBounds, EndlessRecursionFinishesEmpty) {
-  auto g = grammarOf(sjisGrammar({"＠文", "＝文"}));
+  auto g = grammarOf(cp932Grammar({"＠文", "＝文"}));
   char out[LINE_SIZE];
   char* result = nullptr;
   EXPECT_EQ(drawsTakenBy([&] { result = g->compose(out); }), MAX_NESTING);
@@ -196,20 +196,20 @@ TEST(GenerateBounds, FanOutStopsAfter4096Calls) {
   // for two.
   const std::pair<const char*, int> cases[] = {{"＝文＋文＋文", 1533}, {"＝文＋文", 2173}};
   for (auto [alternative, expected] : cases) {
-    auto g = grammarOf(sjisGrammar({"＠文", alternative}));
+    auto g = grammarOf(cp932Grammar({"＠文", alternative}));
     char out[LINE_SIZE];
     EXPECT_EQ(drawsTakenBy([&] { g->compose(out); }), expected) << alternative;
     EXPECT_STREQ(out, "");
   }
   // The budget belongs to one compose: the next one has its own.
-  auto g = grammarOf(sjisGrammar({"＠文", "＝文＋文＋文"}));
+  auto g = grammarOf(cp932Grammar({"＠文", "＝文＋文＋文"}));
   char out[LINE_SIZE];
   EXPECT_EQ(drawsTakenBy([&] { g->compose(out); g->compose(out); }), 2 * 1533);
 }
 
 TEST(GenerateBounds, PhraseIsCutAfter511BytesAndDrawsGoOn) {
   const std::string hundred = std::string(50, 'a') + std::string(50, 'b');
-  auto g = grammarOf(sjisGrammar({"＠文", "＝Ａ＋Ａ＋Ａ＋Ａ＋Ａ＋Ａ＋Ｂ＋Ｂ", "＠Ａ", hundred, "＠Ｂ", "c", "d"}));
+  auto g = grammarOf(cp932Grammar({"＠文", "＝Ａ＋Ａ＋Ａ＋Ａ＋Ａ＋Ａ＋Ｂ＋Ｂ", "＠Ａ", hundred, "＠Ｂ", "c", "d"}));
   char buffer[LINE_SIZE + 64];
   std::memset(buffer, '#', sizeof buffer);
   char* result = nullptr;
@@ -225,7 +225,7 @@ TEST(GenerateBounds, PhraseIsCutAfter511BytesAndDrawsGoOn) {
 TEST(GenerateBounds, CutAppliesAtEveryNestingLevel) {
   // Nested expansions write behind one another; none may pass byte 511.
   const std::string ninety(90, 'n');
-  auto g = grammarOf(sjisGrammar({"＠文", "＝Ｘ＋Ｘ＋Ｘ", "＠Ｘ", "＝Ｙ＋Ｙ", "＠Ｙ", ninety}));
+  auto g = grammarOf(cp932Grammar({"＠文", "＝Ｘ＋Ｘ＋Ｘ", "＠Ｘ", "＝Ｙ＋Ｙ", "＠Ｙ", ninety}));
   char buffer[LINE_SIZE + 64];
   std::memset(buffer, '#', sizeof buffer);
   EXPECT_EQ(drawsTakenBy([&] { g->compose(buffer); }), 1 + 3 + 6);

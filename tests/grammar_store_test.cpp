@@ -9,7 +9,7 @@
 #include "platform/text_reader.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -24,25 +24,25 @@ Loaded loadBytes(const std::string& file) {
 }
 
 TEST(GrammarStore, LoadsTheWorkedExample) {
-  std::string file = sjisGrammar({"ここは無視される", "；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "",
+  std::string file = cp932Grammar({"ここは無視される", "；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "",
                                   "＠あいさつ", "こんにちは、", "おはよう、", "＠相手", "ねこさん", "＠あいさつ",
                                   "やあ、"});
   Loaded loaded = loadBytes(file);
   EXPECT_EQ(loaded.error, 0);
   StoreContents expected = {
-      {sjis("文"), {sjis("＝あいさつ＋相手"), sjis("＝相手")}},
-      {sjis("あいさつ"), {sjis("こんにちは、"), sjis("おはよう、"), sjis("やあ、")}},
-      {sjis("相手"), {sjis("ねこさん")}},
+      {cp932("文"), {cp932("＝あいさつ＋相手"), cp932("＝相手")}},
+      {cp932("あいさつ"), {cp932("こんにちは、"), cp932("おはよう、"), cp932("やあ、")}},
+      {cp932("相手"), {cp932("ねこさん")}},
   };
   EXPECT_EQ(loaded.store, expected);
 }
 
 TEST(GrammarStore, LoadsFromAFileByName) {
   ScratchDir dir;
-  std::string path = dir.write("Natterix.dat", sjisGrammar({"＠文", "ねこ"}));
+  std::string path = dir.write("Natterix.dat", cp932Grammar({"＠文", "ねこ"}));
   Natterix g(path.c_str());
   EXPECT_EQ(g.error, 0);
-  EXPECT_EQ(storeOf(g), (StoreContents{{sjis("文"), {sjis("ねこ")}}}));
+  EXPECT_EQ(storeOf(g), (StoreContents{{cp932("文"), {cp932("ねこ")}}}));
   Natterix missing((dir.path() + "/nothing.dat").c_str());
   EXPECT_EQ(missing.error, 1);
   Natterix directory(dir.path().c_str());
@@ -82,7 +82,7 @@ std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 TEST(GrammarStore, ReadsPiecesByTheirKind) {
   const std::string& R = marker::RULE;
-  const std::string A = sjis("あ");
+  const std::string A = cp932("あ");
   const std::string name16 = "abcdefghijklmnop";
   const LoaderCase cases[] = {
       {"header only", "", {}},

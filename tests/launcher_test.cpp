@@ -15,7 +15,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(LauncherTest, UsesTheBuildsGrammarUnlessThePlayerHasOne) {
   EXPECT_NE(shipped.out.find("読む"), std::string::npos);
 
   fs::create_directories(home().path() + "/velmoran");
-  home().write("velmoran/Natterix.dat", sjis(markSource()));
+  home().write("velmoran/Natterix.dat", cp932(markSource()));
   RunResult own = run({"--utf8"});
   ASSERT_EQ(own.status, 0) << own.err;
   EXPECT_NE(own.out.find(std::string(" ") + MARK_UTF8 + "\n"), std::string::npos) << own.out;
@@ -119,7 +119,7 @@ TEST_F(LauncherTest, UsesTheBuildsGrammarUnlessThePlayerHasOne) {
   // Without XDG_DATA_HOME (or with a relative one) it is ~/.local/share.
   ScratchDir user;
   fs::create_directories(user.path() + "/.local/share/velmoran");
-  user.write(".local/share/velmoran/Natterix.dat", sjis(markSource()));
+  user.write(".local/share/velmoran/Natterix.dat", cp932(markSource()));
   for (const char* data : {"XDG_DATA_HOME=", "XDG_DATA_HOME=relative/path"}) {
     RunResult fromHome = run({"--utf8"}, {data, "HOME=" + user.path()});
     ASSERT_EQ(fromHome.status, 0) << fromHome.err;
@@ -134,7 +134,7 @@ TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {
   home().write("velmoran/Natterix.dat", "not a grammar\n");
   fs::create_directories(cwd().path() + "/my grammars");
   cwd().write("my grammars/source.txt", markSource());
-  cwd().write("my grammars/Natterix.dat", sjis(markSource()));
+  cwd().write("my grammars/Natterix.dat", cp932(markSource()));
   for (const char* file : {"my grammars/source.txt", "my grammars/Natterix.dat"}) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--grammar", file},
                                           {std::string("--grammar=") + file}}) {

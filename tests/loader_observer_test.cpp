@@ -10,7 +10,7 @@
 #include "grammar/natterix.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ std::vector<Seen> observe(const std::string& file, int* error = nullptr) {
 }
 
 TEST(LoaderObserver, ReportsEveryPieceWithItsKindLineAndRule) {
-  std::string file = marker::HEADER + "\r\n" + sjis("はぐれ\r\n；注釈\r\n\r\n＠文\r\nあ\r\n") +
-                     std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" + sjis("＠文\nい");
+  std::string file = marker::HEADER + "\r\n" + cp932("はぐれ\r\n；注釈\r\n\r\n＠文\r\nあ\r\n") +
+                     std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" + cp932("＠文\nい");
   std::vector<Seen> seen = observe(file);
   ASSERT_EQ(seen.size(), 11u);
   struct Want {
@@ -81,7 +81,7 @@ TEST(LoaderObserver, ReportsEveryPieceWithItsKindLineAndRule) {
 }
 
 TEST(LoaderObserver, TheLastPieceWithoutLineEndIsReportedToo) {
-  std::vector<Seen> seen = observe(HEADER_LINE + sjis("＠文\nい"));
+  std::vector<Seen> seen = observe(HEADER_LINE + cp932("＠文\nい"));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].kind, PieceKind::Alternative);
   EXPECT_FALSE(seen[2].endsLine);
@@ -90,7 +90,7 @@ TEST(LoaderObserver, TheLastPieceWithoutLineEndIsReportedToo) {
 
 TEST(LoaderObserver, AFailedHeaderIsReportedAndNothingAfterIt) {
   int error = 0;
-  std::vector<Seen> seen = observe(marker::HEADER + " \n" + sjis("＠文\nい\n"), &error);
+  std::vector<Seen> seen = observe(marker::HEADER + " \n" + cp932("＠文\nい\n"), &error);
   EXPECT_EQ(error, 1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].kind, PieceKind::Header);
@@ -119,8 +119,8 @@ TEST(LoaderObserver, ARefusedRuleAndItsAlternativesAreReportedAsNotStored) {
 }
 
 TEST(LoaderObserver, ObservingChangesNothingInTheLoad) {
-  std::string edgy = marker::HEADER + "\r\n" + sjis("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
-                     std::string(1000, 'y') + "\n" + sjis("＠文\nb") + std::string(1, '\0') + "c\n\x1A" + sjis("＠後\n");
+  std::string edgy = marker::HEADER + "\r\n" + cp932("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
+                     std::string(1000, 'y') + "\n" + cp932("＠文\nb") + std::string(1, '\0') + "c\n\x1A" + cp932("＠後\n");
   for (const std::string& file : {edgy, readFile(SHIPPED_GRAMMAR), std::string("Natterix\n")}) {
     GrammarPtr plain = loadGrammar(file);
     Recorder recorder;

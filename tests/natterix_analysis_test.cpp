@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/grammar_bytes.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 #include "tools/analysis/call_matrix.h"
 #include "tools/analysis/expansion_model.h"
 #include "tools/analysis/loaded_grammar.h"
@@ -27,7 +27,7 @@ struct Analysed {
 
 Analysed analyse(const std::vector<std::string>& lines) {
   Analysed a;
-  a.loaded = std::make_unique<LoadedGrammar>(sjisGrammar(lines));
+  a.loaded = std::make_unique<LoadedGrammar>(cp932Grammar(lines));
   EXPECT_TRUE(a.loaded->loadSucceeded());
   a.model = std::make_unique<ExpansionModel>(*a.loaded);
   a.graph = std::make_unique<RuleGraph>(*a.model);
@@ -203,9 +203,9 @@ TEST(NestingChance, StopsOnceEveryChanceIsBelowTheFloor) {
 // carriage return inside a line on); a Ctrl-Z ends the pieces.
 TEST(LoadedGrammar, KeepsEveryPieceAsTheLoaderReadIt) {
   const std::string files[] = {
-      marker::HEADER + "\r\n" + sjis("＠文\r\nあ\r\n") + std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" +
-          sjis("＠甲\nい"),
-      marker::HEADER + "\n" + sjis("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + sjis("う\n") + "\x1A" + sjis("え\n"),
+      marker::HEADER + "\r\n" + cp932("＠文\r\nあ\r\n") + std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" +
+          cp932("＠甲\nい"),
+      marker::HEADER + "\n" + cp932("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + cp932("う\n") + "\x1A" + cp932("え\n"),
   };
   for (const std::string& file : files) {
     std::vector<std::string> seen;

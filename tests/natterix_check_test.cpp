@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/grammar_bytes.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 #include "tools/analysis/loaded_grammar.h"
 #include "tools/checks/finding.h"
 #include "tools/checks/grammar_check.h"
@@ -35,14 +35,14 @@ std::vector<Expected> kindsOf(const std::string& content) {
   return found;
 }
 
-// Most grammars are sjisGrammar of UTF-8 lines: the header is line 1, so
+// Most grammars are cp932Grammar of UTF-8 lines: the header is line 1, so
 // lines[i] is line i + 2.
 using marker::EXPANSION;
 using marker::RULE;
 
 std::string repeated(const std::string& line, int times) {
   std::string out;
-  for (int i = 0; i < times; ++i) out += sjis(line) + "\n";
+  for (int i = 0; i < times; ++i) out += cp932(line) + "\n";
   return out;
 }
 
@@ -69,114 +69,114 @@ std::vector<Case> cases() {
   return {
       // ---- Clean grammars: nothing to report. ----
       {"CleanGreeting",
-       sjisGrammar({"；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ", "こんにちは、", "おはよう、", "＠相手",
+       cp932Grammar({"；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ", "こんにちは、", "おはよう、", "＠相手",
           "ねこさん"}),
        {}},
-      {"CleanRecursionThatRarelyNests", sjisGrammar({"＠文", "＝ら行＋文", "ら", "＠ら行", "ら"}), {}},
-      {"CleanEmptyNameUsedOnPurpose", sjisGrammar({"＠文", "＝Ａ＋＋Ｂ", "＝", "＠", "、", "＠Ａ", "あ", "＠Ｂ", "い"}), {}},
+      {"CleanRecursionThatRarelyNests", cp932Grammar({"＠文", "＝ら行＋文", "ら", "＠ら行", "ら"}), {}},
+      {"CleanEmptyNameUsedOnPurpose", cp932Grammar({"＠文", "＝Ａ＋＋Ｂ", "＝", "＠", "、", "＠Ａ", "あ", "＠Ｂ", "い"}), {}},
       {"CleanPlainTextThatOnlyLooksOdd",
-       sjisGrammar({"＠文", "@ねこネット", "==", "+++", "＝は", "a＋b", "＠は", "ＲＯＭ専"}), {}},
-      {"CleanCrLfAndFinalCtrlZ", HEADER_LINE + sjis("＠文\r\nあ\r\n") + "\x1A", {}},
-      {"CleanLineOfExactly511Bytes", sjisGrammar({"＠文", std::string(511, 'x')}), {}},
-      {"CleanWithoutFinalLineEnd", HEADER_LINE + sjis("＠文\nあ"), {}},
+       cp932Grammar({"＠文", "@ねこネット", "==", "+++", "＝は", "a＋b", "＠は", "ＲＯＭ専"}), {}},
+      {"CleanCrLfAndFinalCtrlZ", HEADER_LINE + cp932("＠文\r\nあ\r\n") + "\x1A", {}},
+      {"CleanLineOfExactly511Bytes", cp932Grammar({"＠文", std::string(511, 'x')}), {}},
+      {"CleanWithoutFinalLineEnd", HEADER_LINE + cp932("＠文\nあ"), {}},
 
       // ---- The header line, and the start symbol. ----
       {"HeaderMissing", "", {{1, "header"}}},
       {"HeaderWithoutLineEnd", marker::HEADER, {{1, "header"}}},
-      {"HeaderWithTrailingBlank", marker::HEADER + " \n" + sjis("＠文\nあ\n"), {{1, "header"}}},
+      {"HeaderWithTrailingBlank", marker::HEADER + " \n" + cp932("＠文\nあ\n"), {{1, "header"}}},
       {"HeaderOtherText", "Natterix Data Format Version 1\n", {{1, "header"}}},
-      {"NoStartRule", sjisGrammar({"＠題", "あ"}), {{1, "no-start"}}},
-      {"StartWithoutAlternatives", sjisGrammar({"＠文", "＠題", "あ"}), {{2, "no-start"}}},
+      {"NoStartRule", cp932Grammar({"＠題", "あ"}), {{1, "no-start"}}},
+      {"StartWithoutAlternatives", cp932Grammar({"＠文", "＠題", "あ"}), {{2, "no-start"}}},
 
       // ---- Pieces of expansions. ----
-      {"UndefinedPiece", sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"}), {{3, "undefined"}}},
-      {"PieceWithBlankNamesNoRule", sjisGrammar({"＠文", "＝ 相手", "＠相手", "ねこ"}), {{3, "undefined"}, {4, "unreachable"}}},
-      {"PieceLongerThanANameCanBe", sjisGrammar({"＠文", "＝とても長い名前の規則です", "＠とても長い名前の規則です", "あ"}),
+      {"UndefinedPiece", cp932Grammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"}), {{3, "undefined"}}},
+      {"PieceWithBlankNamesNoRule", cp932Grammar({"＠文", "＝ 相手", "＠相手", "ねこ"}), {{3, "undefined"}, {4, "unreachable"}}},
+      {"PieceLongerThanANameCanBe", cp932Grammar({"＠文", "＝とても長い名前の規則です", "＠とても長い名前の規則です", "あ"}),
        {{3, "long-name"}, {4, "name-cut"}, {4, "unreachable"}}},
-      {"EmptyPieces", sjisGrammar({"＠文", "＝Ａ＋＋Ａ", "＝Ａ＋", "＝", "＝＋Ａ", "＠Ａ", "あ"}),
+      {"EmptyPieces", cp932Grammar({"＠文", "＝Ａ＋＋Ａ", "＝Ａ＋", "＝", "＝＋Ａ", "＠Ａ", "あ"}),
        {{3, "empty-piece"}, {4, "empty-piece"}, {5, "empty-piece"}, {6, "empty-piece"}}},
       // The full-width a is 0x82 0x81: with '{' (0x7B) behind it the search
       // finds 0x81 0x7B; the piece before ends in the lone byte 0x82.
-      {"JoinMarkerInsideACharacter", sjisGrammar({"＠Ｂ", "い", "＠文"}) + sjis("＝ａ") + "{" + sjis("Ｂ") + "\n",
+      {"JoinMarkerInsideACharacter", cp932Grammar({"＠Ｂ", "い", "＠文"}) + cp932("＝ａ") + "{" + cp932("Ｂ") + "\n",
        {{5, "split-join"}}},
-      {"LookalikeJoin", sjisGrammar({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
+      {"LookalikeJoin", cp932Grammar({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}, {7, "unreachable"}}},
       // "≒" is also a character of ambiguous width, in plain text.
       // One splitter for both: after a look-alike expansion marker, a
       // look-alike join counts as it does in a real expansion.
-      {"LookalikeJoinJudgedAlikeInLinesAndPieces", sjisGrammar({"＠文", "=あ十い", "＝あ十い", "＠あ", "1"}),
+      {"LookalikeJoinJudgedAlikeInLinesAndPieces", cp932Grammar({"＠文", "=あ十い", "＝あ十い", "＠あ", "1"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}}},
-      {"LookalikeExpansionMarker", sjisGrammar({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
+      {"LookalikeExpansionMarker", cp932Grammar({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {4, "ambiguous-width"}}},
 
       // ---- What the start symbol reaches. ----
-      {"UnreachableRule", sjisGrammar({"＠文", "あ", "＠孤立", "い", "＠孤立の子", "う", "＠孤立", "＝孤立の子"}),
+      {"UnreachableRule", cp932Grammar({"＠文", "あ", "＠孤立", "い", "＠孤立の子", "う", "＠孤立", "＝孤立の子"}),
        {{4, "unreachable"}, {6, "unreachable"}, {8, "reopened"}}},
-      {"ReachableRuleWithoutAlternatives", sjisGrammar({"＠文", "＝空＋あ", "＠空", "＠あ", "1"}), {{4, "no-alternatives"}}},
+      {"ReachableRuleWithoutAlternatives", cp932Grammar({"＠文", "＝空＋あ", "＠空", "＠あ", "1"}), {{4, "no-alternatives"}}},
 
       // ---- Expansion without end. ----
-      {"RuleThatNeverFinishes", sjisGrammar({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}), {{5, "never-finishes"}}},
+      {"RuleThatNeverFinishes", cp932Grammar({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}), {{5, "never-finishes"}}},
       // Reported once at the cycle; 文 only waits on it and points there.
-      {"CycleOfTwoThatNeverFinishes", sjisGrammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
+      {"CycleOfTwoThatNeverFinishes", cp932Grammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
        {{2, "needs-never-finishing"}, {4, "never-finishes"}}},
       // 甲 has a cycle of its own, but also a way out through 乙, which is
       // the cause; 文 finishes through あ.
-      {"CycleWithAWayOutWaitsOnTheCause", sjisGrammar({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
+      {"CycleWithAWayOutWaitsOnTheCause", cp932Grammar({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
        {{5, "needs-never-finishing"}, {8, "never-finishes"}}},
       // Two causes, each a rule naming itself; 文 needs both.
-      {"TwoCauses", sjisGrammar({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
+      {"TwoCauses", cp932Grammar({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
        {{2, "needs-never-finishing"}, {4, "never-finishes"}, {6, "never-finishes"}}},
       // Nine in ten choices go one level deeper: 0.99 to the power 256 is
       // about 8 in 100, far from rare, though the expected size is bounded.
-      {"CycleThatNestsPastTheBound", sjisGrammar({"＠文", "あ"}) + repeated("＝文", 99), {{2, "deep-nesting"}}},
+      {"CycleThatNestsPastTheBound", cp932Grammar({"＠文", "あ"}) + repeated("＝文", 99), {{2, "deep-nesting"}}},
       // Neither cycle alone nests 256 levels often enough (0.94 to the
       // power 255 is about 1.4e-7), but one after the other they do (about
       // 2e-6 of all phrases): the deeper one is named.
       {"TwoCyclesThatNestPastTheBoundTogether",
-       sjisGrammar({"＠文"}) + repeated("＝文", 94) + repeated("＝乙", 6) + repeated("＠乙", 1) + repeated("＝乙", 94) +
+       cp932Grammar({"＠文"}) + repeated("＝文", 94) + repeated("＝乙", 6) + repeated("＠乙", 1) + repeated("＝乙", 94) +
            repeated("y", 6),
        {{103, "deep-nesting"}}},
       // The farther rules of a ring are first called far below the bound,
       // but hardly ever: nothing to report.
-      {"LongRingRarelyWalkedFar", sjisGrammar({"＠文", "＝r0"}) + ringOf(300), {}},
+      {"LongRingRarelyWalkedFar", cp932Grammar({"＠文", "＝r0"}) + ringOf(300), {}},
       // An unbounded expected size is told in the deep-nesting finding.
-      {"UnboundedExpectedExpansion", sjisGrammar({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}}},
+      {"UnboundedExpectedExpansion", cp932Grammar({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}}},
       // Growth factor sqrt(1.5 * 1): unbounded, though neither rule alone
       // calls itself.
-      {"UnboundedThroughTwoRules", sjisGrammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), {{4, "deep-nesting"}}},
+      {"UnboundedThroughTwoRules", cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), {{4, "deep-nesting"}}},
       // No cycle: 文 at level 1, R1 to R299 below it. R256, whose header is
       // line 2 + 2 * 256, is called at level 257, where nothing is made.
       {"ChainPastTheNestingBound", chainOf(300), {{514, "deep-nesting"}}},
       {"ChainThatJustFits", chainOf(255), {}},
-      {"BoundedThroughTwoRules", sjisGrammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲", "y"}), {}},
+      {"BoundedThroughTwoRules", cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲", "y"}), {}},
 
       // ---- Lines as the loader cuts them. ----
       // 600 bytes: read as 511 and 89, and the second piece begins with the
       // rule marker, so it makes a rule of its own (never used).
       {"LongLineCutIntoPieces",
-       sjisGrammar({"＠文", std::string(511, 'x') + "＠切れ端", "y", "＝ない"}),
+       cp932Grammar({"＠文", std::string(511, 'x') + "＠切れ端", "y", "＝ない"}),
        {{3, "long-line"}, {3, "unreachable"}, {5, "undefined"}}},
-      {"RuleNameCutAndMerged", sjisGrammar({"＠文", "＝あいうえおかきくけ", "＠あいうえおかきくけ", "1", "＠あいうえおかきくこ", "2"}),
+      {"RuleNameCutAndMerged", cp932Grammar({"＠文", "＝あいうえおかきくけ", "＠あいうえおかきくけ", "1", "＠あいうえおかきくこ", "2"}),
        {{3, "long-name"}, {4, "name-cut"}, {4, "unreachable"}, {6, "name-cut"}, {6, "name-merge"}}},
-      {"RuleReopened", sjisGrammar({"＠文", "＝あ", "＠あ", "1", "＠あ", "2"}), {{6, "reopened"}}},
-      {"TextAfterCtrlZ", HEADER_LINE + sjis("＠文\nあ\nい") + "\x1A" + sjis("う\n＝ない\n"), {{4, "ctrl-z"}}},
-      {"NulByte", HEADER_LINE + sjis("＠文\nあ") + std::string(1, '\0') + sjis("い\n＝ない\n"), {{3, "nul"}, {4, "undefined"}}},
-      {"CarriageReturnInsideALine", HEADER_LINE + sjis("＠文\r\nあ\rい\r\n＝ない\r\n"), {{3, "lone-cr"}, {4, "undefined"}}},
+      {"RuleReopened", cp932Grammar({"＠文", "＝あ", "＠あ", "1", "＠あ", "2"}), {{6, "reopened"}}},
+      {"TextAfterCtrlZ", HEADER_LINE + cp932("＠文\nあ\nい") + "\x1A" + cp932("う\n＝ない\n"), {{4, "ctrl-z"}}},
+      {"NulByte", HEADER_LINE + cp932("＠文\nあ") + std::string(1, '\0') + cp932("い\n＝ない\n"), {{3, "nul"}, {4, "undefined"}}},
+      {"CarriageReturnInsideALine", HEADER_LINE + cp932("＠文\r\nあ\rい\r\n＝ない\r\n"), {{3, "lone-cr"}, {4, "undefined"}}},
 
       // ---- Lines that look like a mistake. ----
-      {"AsciiMarkers", sjisGrammar({"＠文", "＝あ", ";コメントのつもり", "@あ", "＠あ", "1"}),
+      {"AsciiMarkers", cp932Grammar({"＠文", "＝あ", ";コメントのつもり", "@あ", "＠あ", "1"}),
        {{4, "ascii-marker"}, {5, "ascii-marker"}}},
-      {"BlankBeforeMarker", sjisGrammar({"＠文", "x", " ＝あ", "　＠あ", "\t；注釈", "＠あ", "1"}),
+      {"BlankBeforeMarker", cp932Grammar({"＠文", "x", " ＝あ", "　＠あ", "\t；注釈", "＠あ", "1"}),
        {{4, "blank-marker"}, {5, "blank-marker"}, {6, "blank-marker"}, {7, "unreachable"}}},
-      {"TextBeforeTheFirstRuleHeader", sjisGrammar({"はぐれ行", "；注釈", "", "＠文", "あ"}), {{2, "orphan"}}},
+      {"TextBeforeTheFirstRuleHeader", cp932Grammar({"はぐれ行", "；注釈", "", "＠文", "あ"}), {{2, "orphan"}}},
 
       // ---- Bytes and characters. ----
       // One finding for the file, at its first bad line.
-      {"InvalidShiftJis", sjisGrammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n", {{4, "invalid-sjis"}}},
+      {"InvalidShiftJis", cp932Grammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n", {{4, "invalid-sjis"}}},
       // Read as Shift-JIS (as a data file is loaded): without a Shift-JIS
       // rule marker no line is a rule header.
       {"FileInUtf8", grammarFile({"＠文", "あ"}), {{1, "no-start"}, {2, "orphan"}, {2, "invalid-sjis"}, {3, "orphan"}}},
-      {"AmbiguousWidth", sjisGrammar({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
+      {"AmbiguousWidth", cp932Grammar({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
        {{4, "ambiguous-width"}, {8, "ambiguous-width"}}},
   };
 }
@@ -209,16 +209,16 @@ TEST(CheckMessages, SayWhatIsWrongWithTheHeader) {
 }
 
 TEST(CheckMessages, NameTheRuleAndThePlace) {
-  EXPECT_NE(messageOf(sjisGrammar({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined").find(sjis("rule \"相手\" differs only in blanks")),
+  EXPECT_NE(messageOf(cp932Grammar({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined").find(cp932("rule \"相手\" differs only in blanks")),
             std::string::npos);
-  std::string unbounded = messageOf(sjisGrammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
-  EXPECT_NE(unbounded.find(sjis("rule \"甲\" makes on average 1.500 calls")), std::string::npos) << unbounded;
+  std::string unbounded = messageOf(cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
+  EXPECT_NE(unbounded.find(cp932("rule \"甲\" makes on average 1.500 calls")), std::string::npos) << unbounded;
   EXPECT_NE(unbounded.find("growth factor is 1.225"), std::string::npos) << unbounded;
-  std::string split = messageOf(sjisGrammar({"＠文", "x"}) + sjis("＝ａ") + "{\n", "split-join");
+  std::string split = messageOf(cp932Grammar({"＠文", "x"}) + cp932("＝ａ") + "{\n", "split-join");
   EXPECT_NE(split.find("at byte 4"), std::string::npos) << split;
-  EXPECT_NE(messageOf(HEADER_LINE + sjis("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"), std::string::npos);
-  EXPECT_NE(messageOf(sjisGrammar({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"), std::string::npos);
-  EXPECT_NE(messageOf(sjisGrammar({"＠文", "★と☆"}), "ambiguous-width").find("U+2605"), std::string::npos);
+  EXPECT_NE(messageOf(HEADER_LINE + cp932("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"), std::string::npos);
+  EXPECT_NE(messageOf(cp932Grammar({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"), std::string::npos);
+  EXPECT_NE(messageOf(cp932Grammar({"＠文", "★と☆"}), "ambiguous-width").find("U+2605"), std::string::npos);
 }
 
 struct SuggestionCase {
@@ -236,26 +236,26 @@ TEST(CheckMessages, SuggestTheClosestRuleNameWhenOneIsNear) {
       {"gretinq", "greeting"}, {"ない", ""}, {"犬", ""}, {"grxtixg", ""},
   };
   for (const SuggestionCase& c : cases) {
-    std::string file = sjisGrammar({"＠文", std::string("＝") + c.piece + "＋相手＋挨拶の言葉＋greeting＋猫"});
-    for (const std::string& rule : rules) file += sjis("＠" + rule + "\nx\n");
+    std::string file = cp932Grammar({"＠文", std::string("＝") + c.piece + "＋相手＋挨拶の言葉＋greeting＋猫"});
+    for (const std::string& rule : rules) file += cp932("＠" + rule + "\nx\n");
     std::string message = messageOf(file, "undefined");
     std::size_t hint = message.find("did you mean");
     if (c.suggested.empty()) {
       EXPECT_EQ(hint, std::string::npos) << c.piece << ": " << message;
     } else {
-      EXPECT_NE(message.find(sjis("did you mean rule \"" + c.suggested + "\" of line ")), std::string::npos)
+      EXPECT_NE(message.find(cp932("did you mean rule \"" + c.suggested + "\" of line ")), std::string::npos)
           << c.piece << ": " << message;
     }
   }
 }
 
 TEST(CheckMessages, PointFromARuleThatWaitsToTheCauseOfNeverFinishing) {
-  std::string file = sjisGrammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"});
+  std::string file = cp932Grammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"});
   std::string cause = messageOf(file, "never-finishes");
-  EXPECT_NE(cause.find(sjis("rules \"甲\" and \"乙\" can never finish")), std::string::npos) << cause;
+  EXPECT_NE(cause.find(cp932("rules \"甲\" and \"乙\" can never finish")), std::string::npos) << cause;
   std::string pointer = messageOf(file, "needs-never-finishing");
-  EXPECT_NE(pointer.find(sjis("rule \"文\" can never finish either")), std::string::npos) << pointer;
-  EXPECT_NE(pointer.find(sjis("the cause is the rules \"甲\" and \"乙\" at line 4")), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find(cp932("rule \"文\" can never finish either")), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find(cp932("the cause is the rules \"甲\" and \"乙\" at line 4")), std::string::npos) << pointer;
 }
 
 TEST(CheckMessages, NameTheRuleWhereAChainPassesTheNestingBound) {
@@ -265,7 +265,7 @@ TEST(CheckMessages, NameTheRuleWhereAChainPassesTheNestingBound) {
 }
 
 TEST(CheckMessages, QuoteBytesThatAreNotTextAsEscapes) {
-  std::string message = messageOf(sjisGrammar({"＠文", "＝あ"}) + "\x81\x97\x85\x40\x01\n", "unreachable");
+  std::string message = messageOf(cp932Grammar({"＠文", "＝あ"}) + "\x81\x97\x85\x40\x01\n", "unreachable");
   EXPECT_NE(message.find("\\x85\\x40\\x01"), std::string::npos) << message;
 }
 
@@ -280,7 +280,7 @@ std::vector<Expected> onlyKind(const std::string& content, const std::string& ki
 }
 
 TEST(CheckLimits, TheRuleAfterThe4096thIsReportedWhereItsHeaderStands) {
-  std::string file = HEADER_LINE + sjis("＠文\nあ\n");
+  std::string file = HEADER_LINE + cp932("＠文\nあ\n");
   for (int i = 1; i < 4096; ++i) file += RULE + "r" + std::to_string(i) + "\nx\n";
   // Line 2 + 2 * 4095 + 1 is the header of the 4097th name; a header of an
   // existing rule still works and is no finding of the limit.
@@ -290,7 +290,7 @@ TEST(CheckLimits, TheRuleAfterThe4096thIsReportedWhereItsHeaderStands) {
 }
 
 TEST(CheckLimits, TheAlternativeAfterThe4096thIsReportedOncePerRule) {
-  std::string file = HEADER_LINE + sjis("＠文\n");
+  std::string file = HEADER_LINE + cp932("＠文\n");
   for (int i = 0; i < 4100; ++i) file += "a" + std::to_string(i) + "\n";
   std::vector<Finding> findings = findingsOf(file);
   ASSERT_EQ(findings.size(), 1u);
@@ -300,7 +300,7 @@ TEST(CheckLimits, TheAlternativeAfterThe4096thIsReportedOncePerRule) {
 }
 
 TEST(CheckLimits, ExactlyAtTheLimitsNothingIsDropped) {
-  std::string file = HEADER_LINE + sjis("＠文\n");
+  std::string file = HEADER_LINE + cp932("＠文\n");
   for (int i = 0; i < 4096; ++i) file += "a" + std::to_string(i) + "\n";
   EXPECT_TRUE(findingsOf(file).empty());
 }

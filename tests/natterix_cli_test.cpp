@@ -14,14 +14,14 @@
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 #include "tools/checks/finding.h"
 
 namespace {
 
-const std::string CLEAN = sjisGrammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
+const std::string CLEAN = cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
                                        "＠相手", "ねこさん", "いぬさん"});
-const std::string WARNED = sjisGrammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
+const std::string WARNED = cp932Grammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
 const std::string BROKEN = marker::HEADER + " \n";
 // The UTF-8 sources of CLEAN and WARNED.
 const std::string CLEAN_UTF8 = grammarFile({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
@@ -55,7 +55,7 @@ TEST(NatterixCheck, ExitStatusesAndOutput) {
 
   RunResult warned = runNatterix(dir.path(), {"check", "warned.dat"});
   EXPECT_EQ(warned.status, 0);
-  EXPECT_EQ(warned.out, "warned.dat:3: warning: piece " + sjis("\"ない\"") + " names no rule, so it adds nothing [undefined]\n");
+  EXPECT_EQ(warned.out, "warned.dat:3: warning: piece " + cp932("\"ない\"") + " names no rule, so it adds nothing [undefined]\n");
   EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "warned.dat"}).status, 1);
 
   RunResult broken = runNatterix(dir.path(), {"check", "clean.dat", "broken.dat"});
@@ -136,7 +136,7 @@ TEST(NatterixSample, Utf8IsTheSamePhrasesConverted) {
   RunResult r = runNatterix(dir.path(), {"sample", "clean.dat", "-n", "50", "--seed", "3", "--utf8"});
   std::map<std::string, std::string> utf8Of;
   for (const char* greeting : {"", "こんにちは、", "おはよう、"})
-    for (const char* whom : {"ねこさん", "いぬさん"}) utf8Of[sjis(std::string(greeting) + whom)] = std::string(greeting) + whom;
+    for (const char* whom : {"ねこさん", "いぬさん"}) utf8Of[cp932(std::string(greeting) + whom)] = std::string(greeting) + whom;
   std::string expected;
   std::istringstream lines(libraryPhrases(CLEAN, 3, 50));
   for (std::string line; std::getline(lines, line);) {
@@ -175,11 +175,11 @@ std::string shareOf(long part, long whole) {
 TEST(NatterixStats, CountsTheGrammarAndItsSample) {
   ScratchDir dir;
   // 文 picks a 4-byte name (half the time) or a 44-byte title-sized line.
-  dir.write("g.dat", sjisGrammar({"＠文", "abcd", std::string(44, 't')}));
+  dir.write("g.dat", cp932Grammar({"＠文", "abcd", std::string(44, 't')}));
   RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "1000", "--seed", "5"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  std::string phrases = libraryPhrases(sjisGrammar({"＠文", "abcd", std::string(44, 't')}), 5, 1000);
+  std::string phrases = libraryPhrases(cp932Grammar({"＠文", "abcd", std::string(44, 't')}), 5, 1000);
   long longOnes = 0;
   for (std::size_t at = 0; (at = phrases.find(std::string(44, 't'), at)) != std::string::npos; at += 44) ++longOnes;
   char mean[64];
@@ -212,7 +212,7 @@ TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
   };
   std::vector<std::string> lines{"＠文"};
   for (const Phrase& k : kinds) lines.push_back(k.utf8);
-  const std::string file = sjisGrammar(lines);
+  const std::string file = cp932Grammar(lines);
   ScratchDir dir;
   dir.write("g.dat", file);
   RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "2000", "--seed", "11"});
@@ -220,7 +220,7 @@ TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
   long overName = 0, splitName = 0, overTitle = 0, splitTitle = 0;
   for (std::string phrase; std::getline(phrases, phrase);)
     for (const Phrase& k : kinds)
-      if (phrase == sjis(k.utf8)) {
+      if (phrase == cp932(k.utf8)) {
         overName += k.overName, splitName += k.splitName, overTitle += k.overTitle, splitTitle += k.splitTitle;
       }
   EXPECT_GT(splitName, 0);
@@ -236,7 +236,7 @@ TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
 TEST(NatterixStats, TellsTheSeedOnceOnStandardErrorOnly) {
   ScratchDir dir;
   // The README's example: three phrases.
-  dir.write("g.dat", sjisGrammar({"；挨拶と相手", "＠文", "＝挨拶＋相手", "＝相手", "＠挨拶", "こんにちは、", "おはよう、",
+  dir.write("g.dat", cp932Grammar({"；挨拶と相手", "＠文", "＝挨拶＋相手", "＝相手", "＠挨拶", "こんにちは、", "おはよう、",
                                   "＠相手", "ねこさん"}));
   RunResult r = runNatterix(dir.path(), {"stats", "g.dat"});
   EXPECT_EQ(r.status, 0);
@@ -249,7 +249,7 @@ TEST(NatterixStats, TellsTheSeedOnceOnStandardErrorOnly) {
 
 TEST(NatterixStats, ReportsAGrammarCutAtTheBufferAndItsCutPhrases) {
   ScratchDir dir;
-  dir.write("g.dat", sjisGrammar({"＠文", "xy", "＝文＋文＋文"}));
+  dir.write("g.dat", cp932Grammar({"＠文", "xy", "＝文＋文＋文"}));
   RunResult r = runNatterix(dir.path(), {"stats", "g.dat", "-n", "500", "--seed", "1"});
   EXPECT_NE(r.out.find("longest possible phrase: 511 bytes, cut there from longer ones\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("longest in the sample: 511 bytes\n"), std::string::npos) << r.out;
@@ -285,15 +285,15 @@ TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
       {"sample", "-n", "40", "--seed", "2"}, {"sample", "-n", "40", "--seed", "2", "--utf8"}};
   for (const char* name : {"warned", "clean"}) {
     for (std::vector<std::string> args : commands) {
-      std::vector<std::string> utf8Args = args, sjisArgs = args;
+      std::vector<std::string> utf8Args = args, cp932Args = args;
       utf8Args.push_back(std::string(name) + ".txt");
-      sjisArgs.push_back(std::string(name) + ".dat");
+      cp932Args.push_back(std::string(name) + ".dat");
       RunResult fromUtf8 = runNatterix(dir.path(), utf8Args);
-      RunResult fromSjis = runNatterix(dir.path(), sjisArgs);
+      RunResult fromCp932 = runNatterix(dir.path(), cp932Args);
       std::string what = testing::PrintToString(utf8Args);
-      EXPECT_EQ(fromUtf8.status, fromSjis.status) << what;
-      EXPECT_EQ(namedAway(fromUtf8.out, std::string(name) + ".txt"), namedAway(fromSjis.out, std::string(name) + ".dat")) << what;
-      EXPECT_EQ(fromUtf8.err, fromSjis.err) << what;
+      EXPECT_EQ(fromUtf8.status, fromCp932.status) << what;
+      EXPECT_EQ(namedAway(fromUtf8.out, std::string(name) + ".txt"), namedAway(fromCp932.out, std::string(name) + ".dat")) << what;
+      EXPECT_EQ(fromUtf8.err, fromCp932.err) << what;
     }
   }
   // The finding names the file given, at its own line.
@@ -321,9 +321,9 @@ TEST(NatterixEncoding, TheRuleReadsEachShippedFileInItsOwnEncoding) {
 TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
   ScratchDir dir;
   // Shift-JIS with bytes that are not, on three lines.
-  dir.write("sjis.dat", sjisGrammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n" + "\xFF\n");
-  RunResult sjis = runNatterix(dir.path(), {"check", "sjis.dat"});
-  EXPECT_EQ(sjis.out,
+  dir.write("sjis.dat", cp932Grammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n" + "\xFF\n");
+  RunResult cp932File = runNatterix(dir.path(), {"check", "sjis.dat"});
+  EXPECT_EQ(cp932File.out,
             "sjis.dat:4: warning: the bytes 0x85 0x40 at byte 1 are not valid Shift-JIS (code page 932), nor are bytes on "
             "2 more lines; nor is the file UTF-8 (line 2, column 1): it is in neither encoding [invalid-sjis]\n");
   // UTF-8 with a stray Latin-1 byte on two lines: read as UTF-8, one finding.
@@ -344,7 +344,7 @@ TEST(NatterixCommandLine, AfterADoubleDashEveryArgumentIsAFile) {
   EXPECT_EQ(both.out, "");
   RunResult sample = runNatterix(dir.path(), {"sample", "--seed", "1", "-n", "1", "--", "--help"});
   EXPECT_EQ(sample.status, 0) << sample.err;
-  EXPECT_EQ(sample.out, sjis("い") + "\n");
+  EXPECT_EQ(sample.out, cp932("い") + "\n");
   // Without it, a name that begins with '-' is an option.
   EXPECT_EQ(runNatterix(dir.path(), {"check", "-name.txt"}).status, 2);
 }
@@ -443,10 +443,10 @@ TEST(NatterixOutput, FollowsTheLocaleUnlessForced) {
   ScratchDir dir;
   dir.write("warned.dat", WARNED);
   const std::string utf8 = "warned.dat:3: warning: piece \"ない\" names no rule, so it adds nothing [undefined]\n";
-  const std::string sjisOut = "warned.dat:3: warning: piece " + sjis("\"ない\"") + " names no rule, so it adds nothing [undefined]\n";
+  const std::string cp932Out = "warned.dat:3: warning: piece " + cp932("\"ない\"") + " names no rule, so it adds nothing [undefined]\n";
   EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, utf8);
-  EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C"}).out, sjisOut);
-  EXPECT_EQ(runNatterix(dir.path(), {"check", "--sjis", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, sjisOut);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C"}).out, cp932Out);
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--sjis", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, cp932Out);
   EXPECT_EQ(runNatterix(dir.path(), {"check", "--utf8", "warned.dat"}).out, utf8);
 }
 
@@ -486,7 +486,7 @@ std::uint32_t seedAt(const char* time) {
   return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
 }
 
-std::string viewed(const std::string& sjisScreen) { return screenUtf8(sjisScreen); }
+std::string viewed(const std::string& cp932Screen) { return screenUtf8(cp932Screen); }
 
 TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
   if (!haveFaketime()) GTEST_SKIP() << "faketime is not installed";

@@ -12,7 +12,7 @@
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/synthetic_grammar.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST(NatterixHostile, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
 
 TEST(NatterixHostile, AWriteErrorOnStandardOutputIsToldWithAStatus) {
   ScratchDir dir;
-  dir.write("g.dat", sjisGrammar({"＠文", "＝ない", "ねこ"}));
+  dir.write("g.dat", cp932Grammar({"＠文", "＝ない", "ねこ"}));
   struct Case {
     std::string redirect, error;
   };

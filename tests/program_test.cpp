@@ -20,7 +20,7 @@
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(Program, BadDataFileEndsWithStatus1) {
     EXPECT_EQ(r.status, 1) << what;
     EXPECT_EQ(r.out, "") << what;
     EXPECT_EQ(r.err, bannerOf(r.err) + "\n" + LOAD_ERROR) << what;
-    EXPECT_EQ(bannerOf(r.err).rfind(sjis("Velmoran Version 最初"), 0), 0u) << what;
+    EXPECT_EQ(bannerOf(r.err).rfind(cp932("Velmoran Version 最初"), 0), 0u) << what;
   }
   ScratchDir missing;
   RunResult r = runProgram(missing.path(), ".\n");

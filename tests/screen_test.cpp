@@ -11,7 +11,7 @@
 #include "tests/support/forum_screen.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/memory_stream.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ TEST(Screen, FixedTexts) {
                                     0x3F, 0x5D, 0x82, 0xBB, 0x82, 0xCC, 0x91, 0xBC, 0x0A});
   EXPECT_EQ(prompt.size(), 79u);
   EXPECT_EQ(std::string(PROMPT_LINE), prompt);
-  EXPECT_EQ(std::string(PROMPT_LINE), sjis("[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他\n"));
+  EXPECT_EQ(std::string(PROMPT_LINE), cp932("[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他\n"));
   EXPECT_EQ(std::string(INPUT_PROMPT), "--> ");
   EXPECT_EQ(std::string(SEPARATOR_LINE), std::string(26, '-') + "\n");
 }

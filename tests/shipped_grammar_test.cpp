@@ -15,7 +15,7 @@
 #include "grammar/markers.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -45,14 +45,14 @@ constexpr CodeRange AMBIGUOUS_IN_CP932[] = {{0x00A7, 0x266F}, {0xE000, 0xE757}};
 
 // For failure messages: Shift-JIS shown as UTF-8. A phrase cut at a byte
 // count may end in half a character, which is left out.
-std::string readable(const std::string& sjis) {
-  if (auto whole = convert(sjis, "CP932", "UTF-8")) return *whole;
-  if (auto cut = convert(sjis.substr(0, sjis.size() - 1), "CP932", "UTF-8")) return *cut;
+std::string readable(const std::string& cp932) {
+  if (auto whole = convert(cp932, "CP932", "UTF-8")) return *whole;
+  if (auto cut = convert(cp932.substr(0, cp932.size() - 1), "CP932", "UTF-8")) return *cut;
   return "(not CP932)";
 }
 
-std::optional<std::u32string> codePoints(const std::string& sjis) {
-  auto utf32 = convert(sjis, "CP932", "UTF-32LE");
+std::optional<std::u32string> codePoints(const std::string& cp932) {
+  auto utf32 = convert(cp932, "CP932", "UTF-32LE");
   if (!utf32) return std::nullopt;
   std::u32string points;
   for (std::size_t i = 0; i + 3 < utf32->size(); i += 4) {

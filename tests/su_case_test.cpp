@@ -4,7 +4,7 @@
 #include <string>
 
 #include "strutil/su.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "cp932/screen_decoder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"ASCII, bell and line ends pass; 0x5C stays a backslash, 0x7E a tilde",
                   {"A\a\n\\ ~\n"}, {"A\a\n\\ ~\n", ""}},
         PieceCase{"NEC circled one and the full-width tilde, as CP932 decodes them",
-                  {sjis("①～")}, {"\xE2\x91\xA0\xEF\xBD\x9E", ""}},
+                  {cp932("①～")}, {"\xE2\x91\xA0\xEF\xBD\x9E", ""}},
         PieceCase{"half-width katakana, one byte each", {"\xB1\xCD\xDF"}, {"ｱﾍﾟ", ""}},
         PieceCase{"a lead byte at the end of a read waits for its trail byte",
                   {"A\x82", "\xA0" "B"}, {"A", "あB", ""}},
@@ -91,7 +91,7 @@ TEST(Viewer, ConvertsReadsLargerThanItsOwnBuffers) {
   std::string kanji;
   std::string expected;
   for (int i = 0; i < 3000; ++i) {
-    kanji += sjis("亜");
+    kanji += cp932("亜");
     expected += "亜";
   }
   auto outputs = convertPieces({straddling, kanji});
@@ -122,9 +122,9 @@ TEST(Viewer, ShowsFieldsCutInsideACharacterAsBlanksInTheirColumns) {
   // Every phrase is this one: the 8-byte name field ends on the lead byte
   // of あ, before the blank behind the field, and the 40-byte title on the
   // lead byte of the second あ, before the line end.
-  const std::string A = sjis("あ");
+  const std::string A = cp932("あ");
   ScratchDir dir;
-  dir.write("Natterix.dat", sjisGrammar({"＠文"}) + "1234567" + A + std::string(30, 't') + A + "\n");
+  dir.write("Natterix.dat", cp932Grammar({"＠文"}) + "1234567" + A + std::string(30, 't') + A + "\n");
   RunResult run = runProgram(dir.path(), ".\n");
   ASSERT_EQ(run.status, 0) << run.err;
   std::string shown = convertPieces({run.out})[0];
@@ -186,8 +186,8 @@ class ViewerProcess {
   ViewerProcess(const ViewerProcess&) = delete;
   ViewerProcess& operator=(const ViewerProcess&) = delete;
 
-  void send(const std::string& sjisBytes) {
-    ASSERT_EQ(write(toViewer_, sjisBytes.data(), sjisBytes.size()), static_cast<ssize_t>(sjisBytes.size()));
+  void send(const std::string& cp932Bytes) {
+    ASSERT_EQ(write(toViewer_, cp932Bytes.data(), cp932Bytes.size()), static_cast<ssize_t>(cp932Bytes.size()));
   }
   void closeInput() {
     if (toViewer_ >= 0) close(toViewer_);

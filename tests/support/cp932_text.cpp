@@ -1,4 +1,4 @@
-#include "tests/support/sjis_text.h"
+#include "tests/support/cp932_text.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -10,7 +10,7 @@ namespace {
 template <typename Lines>
 std::string grammarOfUtf8(const Lines& utf8Lines) {
   std::vector<std::string> lines;
-  for (const std::string& line : utf8Lines) lines.push_back(sjis(line));
+  for (const std::string& line : utf8Lines) lines.push_back(cp932(line));
   return grammarFile(lines);
 }
 
@@ -38,11 +38,11 @@ std::optional<std::string> convert(const std::string& text, const char* from, co
   return out;
 }
 
-std::string sjis(const std::string& utf8) {
+std::string cp932(const std::string& utf8) {
   std::optional<std::string> converted = convert(utf8, "UTF-8", "CP932");
   EXPECT_TRUE(converted.has_value()) << "not convertible to CP932: " << utf8;
   return converted.value_or("");
 }
 
-std::string sjisGrammar(std::initializer_list<std::string> utf8Lines) { return grammarOfUtf8(utf8Lines); }
-std::string sjisGrammar(const std::vector<std::string>& utf8Lines) { return grammarOfUtf8(utf8Lines); }
+std::string cp932Grammar(std::initializer_list<std::string> utf8Lines) { return grammarOfUtf8(utf8Lines); }
+std::string cp932Grammar(const std::vector<std::string>& utf8Lines) { return grammarOfUtf8(utf8Lines); }

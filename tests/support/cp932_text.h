@@ -14,10 +14,10 @@ std::string bytes(std::initializer_list<unsigned char> values);
 // not convert.
 std::optional<std::string> convert(const std::string& text, const char* from, const char* to);
 
-// The Shift-JIS (CP932) bytes of UTF-8 text, converted with iconv; the test
+// The CP932 (Shift-JIS) bytes of UTF-8 text, converted with iconv; the test
 // fails on text that CP932 cannot hold.
-std::string sjis(const std::string& utf8);
+std::string cp932(const std::string& utf8);
 
 // grammarFile of the UTF-8 lines converted to Shift-JIS.
-std::string sjisGrammar(std::initializer_list<std::string> utf8Lines);
-std::string sjisGrammar(const std::vector<std::string>& utf8Lines);
+std::string cp932Grammar(std::initializer_list<std::string> utf8Lines);
+std::string cp932Grammar(const std::vector<std::string>& utf8Lines);
