@@ -28,6 +28,15 @@ RunResult boundedNatterix(const std::string& dir, const std::vector<std::string>
   return runNatterix(dir, args, "", {"LC_ALL=C"}, bounded);
 }
 
+// A run under a limit ended as natterix ends: done (0, nothing on
+// standard error), or out of memory (3, with its one line); never by a
+// signal. Counts which, so that a sweep can show it reached both.
+::testing::AssertionResult endedWithAStatus(const RunResult& r, const std::string& what, int& ranOut, int& finished) {
+  if (r.status == 3 && r.err == OUT_OF_MEMORY) return ++ranOut, ::testing::AssertionSuccess();
+  if (r.status == 0 && r.err.empty()) return ++finished, ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
+}
+
 // natterix with args, its standard output redirected by sh (e.g.
 // ">/dev/full" or ">&-").
 RunResult natterixRedirected(const std::string& dir, const std::vector<std::string>& args, const std::string& redirect) {
@@ -56,13 +65,8 @@ TEST(NatterixHostile, UnderAnyAddressSpaceLimitEndsWithAStatusNeverASignal) {
       // before natterix runs at all.
       bool couldNotStart = r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos;
       if (couldNotStart) continue;
-      ASSERT_TRUE(r.status == 0 || r.status == 3) << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
-      if (r.status == 3) {
-        ++ranOut[c];
-        EXPECT_EQ(r.err, OUT_OF_MEMORY) << what;
-      } else {
-        ++finished[c];
-        EXPECT_EQ(r.err, "") << what;
+      ASSERT_TRUE(endedWithAStatus(r, what, ranOut[c], finished[c]));
+      if (r.status == 0) {
         EXPECT_FALSE(r.out.empty()) << what;
       }
     }
@@ -157,13 +161,7 @@ TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
     for (std::size_t c = 0; c < commands.size(); ++c) {
       RunResult r = runNatterix(dir.path(), commands[c], "\n\n.\n", {"LC_ALL=C"}, {"timeout", "-s", "KILL", BOUND_SECONDS, "prlimit", limit});
       std::string what = commands[c][0] + " " + commands[c].back() + " under " + std::to_string(kb) + " KB";
-      ASSERT_TRUE(r.status == 0 || r.status == 3) << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
-      if (r.status == 3) {
-        ++ranOut[c];
-        EXPECT_EQ(r.err, OUT_OF_MEMORY) << what;
-      } else {
-        ++finished[c];
-      }
+      ASSERT_TRUE(endedWithAStatus(r, what, ranOut[c], finished[c]));
     }
     const char* const viewer[] = {"prlimit", limit.c_str(), SJISVIEW_BINARY, nullptr};
     RunResult v = runCommand(dir.path(), chain, viewer);
