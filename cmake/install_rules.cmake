@@ -4,6 +4,8 @@
 install(TARGETS sjisview natterix RUNTIME DESTINATION ${VELMORAN_COMMAND_DIR})
 install(TARGETS velmoran RUNTIME DESTINATION ${VELMORAN_PROGRAM_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/Natterix.dat DESTINATION ${VELMORAN_DATA_DIR})
+# The starter grammar that natterix init writes, for authors to read.
+install(FILES ${PROJECT_SOURCE_DIR}/data/starter.txt DESTINATION ${VELMORAN_DOC_DIR}/examples)
 
 # The package's programs stripped as Debian's own tools strip them: the
 # symbols (CPACK_STRIP_FILES) and the compiler's notice.

@@ -335,6 +335,26 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
             "UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
 }
 
+TEST(NatterixInit, WritesAStarterThatPassesTheStrictCheckAndNeverOverwrites) {
+  ScratchDir dir;
+  RunResult init = runNatterix(dir.path(), {"init", "mine.txt"});
+  EXPECT_EQ(init.status, 0) << init.err;
+  const std::string starter = readFile(dir.path() + "/mine.txt");
+  EXPECT_EQ(starter, readFile(SOURCE_DIR "/data/starter.txt"));
+  EXPECT_EQ(runNatterix(dir.path(), {"init", "-"}).out, starter);
+  RunResult check = runNatterix(dir.path(), {"check", "--strict", "mine.txt"});
+  EXPECT_EQ(check.status, 0) << check.out;
+  // Its phrases come from its own rules.
+  RunResult sample = runNatterix(dir.path(), {"sample", "--utf8", "--seed", "7", "-n", "50", "mine.txt"});
+  EXPECT_EQ(sample.status, 0);
+  EXPECT_NE(sample.out.find("さん。"), std::string::npos) << sample.out;
+  dir.write("kept.txt", "mine");
+  RunResult again = runNatterix(dir.path(), {"init", "kept.txt"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.err, "natterix: cannot write kept.txt: it exists already (init never overwrites a file)\n");
+  EXPECT_EQ(readFile(dir.path() + "/kept.txt"), "mine");
+}
+
 TEST(NatterixCommandLine, AfterADoubleDashEveryArgumentIsAFile) {
   ScratchDir dir;
   dir.write("-name.txt", grammarFile({"＠文", "あ"}));

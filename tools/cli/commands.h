@@ -34,6 +34,7 @@ int runStats(const Options& options);
 int runSample(const Options& options);
 int runBuild(const Options& options);
 int runScreen(const Options& options);
+int runInit(const Options& options);
 
 // Reads path and makes it ready for the loader, in the encoding that
 // options force or the file's own. When it cannot be read, says why on

@@ -17,6 +17,7 @@ constexpr char USAGE[] =
     "       natterix sample FILE [-n N] [--seed S]\n"
     "       natterix screen FILE [--seed S]   (command lines on standard input)\n"
     "       natterix build FILE [-o OUT]\n"
+    "       natterix init FILE\n"
     "       natterix --help | --version\n"
     "every command also takes --encoding sjis|utf8 and --utf8 or --sjis;\n"
     "after -- every argument is a FILE (for a name that begins with '-')\n";
@@ -70,6 +71,9 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "         as what it is: a file replaced whole (keeping its mode; through a\n"
     "         link, the file it points to), a device or a named pipe written\n"
     "         through; - or /dev/stdout is standard output.\n"
+    "init     Writes a small starter grammar in UTF-8 to FILE (- for standard\n"
+    "         output), each marker explained in a comment; never overwrites a\n"
+    "         file. natterix check --strict passes it; edit it from there.\n"
     "\n"
     "--utf8   Writes grammar text (phrases, the screen, quoted text in\n"
     "--sjis   findings) in UTF-8, or as the Shift-JIS bytes. Without either,\n"

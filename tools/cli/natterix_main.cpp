@@ -24,7 +24,7 @@ constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
 // a limit that leaves less, the run ends as when memory runs out.
 constexpr std::size_t STACK_NEEDED = 16 * 1024;
 
-enum class Command { Check, Stats, Sample, Build, Screen, Help, Version, None };
+enum class Command { Check, Stats, Sample, Build, Screen, Init, Help, Version, None };
 
 Command commandNamed(const std::string& name) {
   if (name == "check") return Command::Check;
@@ -32,6 +32,7 @@ Command commandNamed(const std::string& name) {
   if (name == "sample") return Command::Sample;
   if (name == "build") return Command::Build;
   if (name == "screen") return Command::Screen;
+  if (name == "init") return Command::Init;
   if (name == "--help" || name == "-h" || name == "help") return Command::Help;
   if (name == "--version") return Command::Version;
   return Command::None;
@@ -102,7 +103,7 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
     }
   }
   if (!problem.empty()) return false;
-  if (options.files.empty()) problem = "no grammar file given";
+  if (options.files.empty()) problem = command == Command::Init ? "no file to write given" : "no grammar file given";
   if (command != Command::Check && options.files.size() > 1) problem = "give one grammar file";
   return problem.empty();
 }
@@ -139,6 +140,7 @@ int run(int argc, char** argv) {
     case Command::Stats: return runStats(options);
     case Command::Sample: return runSample(options);
     case Command::Build: return runBuild(options);
+    case Command::Init: return runInit(options);
     default: return runScreen(options);
   }
 }
