@@ -19,27 +19,42 @@ char workBuffers[MAX_NESTING][LINE_SIZE];
 // What one compose (or one outside call of generate) has used of its bounds.
 struct Natterix::Expansion {
   char* last;       // the buffer's last byte: room for the terminator only
+  const GenerationObserver* observer;
   int calls = 0;    // calls of expand so far, refused ones included
   int depth = 0;    // expansion levels now running
 };
 
 char* Natterix::compose(char* out) { return generate(START_SYMBOL, out); }
 
-char* Natterix::generate(const char* name, char* out) {
-  Expansion state{out + LINE_SIZE - 1};
+char* Natterix::generate(const char* name, char* out, const GenerationObserver* observer) {
+  Expansion state{out + LINE_SIZE - 1, observer};
   return expand(state, name, out);
+}
+
+// Tells the observer, when there is one, of the step that made out, and
+// passes the step's result on.
+char* Natterix::tell(const Expansion& state, const GenerationStep& step, char* result) const {
+  if (state.observer != nullptr) state.observer->done(state.observer->context, step);
+  return result;
 }
 
 char* Natterix::expand(Expansion& state, const char* name, char* out) {
   *out = '\0';
-  if (++state.calls > MAX_EXPANSIONS || state.depth >= MAX_NESTING) return nullptr;
+  const char* first = state.last - (LINE_SIZE - 1);
+  GenerationStep step{name, -1, nullptr, true, state.depth + 1, static_cast<std::size_t>(out - first), 0};
+  step.end = step.begin;
+  if (++state.calls > MAX_EXPANSIONS || state.depth >= MAX_NESTING) return tell(state, step, nullptr);
+  step.bounded = false;
   std::int16_t index = find(name);
-  if (index < 0) return nullptr;
+  step.rule = index;
+  if (index < 0) return tell(state, step, nullptr);
   const char* chosen = rules[index]->pick();
-  if (chosen == nullptr) return nullptr;
+  step.chosen = chosen;
+  if (chosen == nullptr) return tell(state, step, nullptr);
   if (!isExpansion(chosen)) {
     su_ncpy(out, chosen, static_cast<su_size>(state.last - out));
-    return out;
+    step.end = step.begin + su_len(out);
+    return tell(state, step, out);
   }
   // Each level cuts its own copy; the stored alternative stays intact.
   char* work = workBuffers[state.depth];
@@ -56,5 +71,6 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
     piece = following;
   }
   --state.depth;
-  return out;
+  step.end = step.begin + su_len(out);
+  return tell(state, step, out);
 }

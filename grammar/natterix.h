@@ -54,6 +54,24 @@ struct LoadObserver {
   void* context;
 };
 
+// What one step of generation made, told to an optional observer so that
+// tools can show where each part of a phrase came from; the program itself
+// generates without one. Steps are told as they end, innermost first.
+struct GenerationStep {
+  const char* name;      // the rule name asked for (a piece of an expansion); lent for the call
+  std::int16_t rule;     // the rule it names, or -1 when there is none
+  const char* chosen;    // the alternative picked (the rule's own text), or null
+  bool bounded;          // refused by a bound of generation before any lookup
+  int depth;             // 1 for the call of generate itself, 2 for its pieces, ...
+  // The bytes the step added: offsets into the caller's buffer.
+  std::size_t begin, end;
+};
+
+struct GenerationObserver {
+  void (*done)(void* context, const GenerationStep& step);
+  void* context;
+};
+
 class Natterix : public Error {
  public:
   // Loads the data file fileName (relative to the current directory), then
@@ -88,8 +106,9 @@ class Natterix : public Error {
   // does not exist or has no alternatives. out always holds a terminated
   // string afterwards (the empty string with null). Takes no heap and
   // little stack: the levels' work buffers are static, shared by every
-  // grammar, so one thread generates at a time.
-  char* generate(const char* name, char* out);
+  // grammar, so one thread generates at a time. An observer, if given
+  // (and the caller's), is told of every step.
+  char* generate(const char* name, char* out, const GenerationObserver* observer = nullptr);
   // generate of the start symbol.
   char* compose(char* out);
 
@@ -99,6 +118,7 @@ class Natterix : public Error {
  private:
   struct Expansion;
   char* expand(Expansion& state, const char* name, char* out);
+  char* tell(const Expansion& state, const GenerationStep& step, char* result) const;
 
   // Index from a rule name to the first rule of that name, so that find
   // needs no walk over the rules: open addressing over a hash of the name,

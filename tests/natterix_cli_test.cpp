@@ -335,6 +335,43 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
             "UTF-8, or give --encoding sjis for a Shift-JIS file [invalid-utf8]\n");
 }
 
+TEST(NatterixSample, TraceShowsTheStepsOfEachPhraseAndTheSamePhrases) {
+  ScratchDir dir;
+  // Line 3 onwards: a rule, a piece that names no rule, a rule without
+  // alternatives.
+  dir.write("g.txt", grammarFile({"＠文", "＝挨拶＋誰＋無い＋空", "＠挨拶", "やあ、", "＠誰", "ねこ", "＠空"}));
+  RunResult traced = runNatterix(dir.path(), {"sample", "--utf8", "--trace", "--seed", "1", "-n", "1", "g.txt"});
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  EXPECT_EQ(traced.out,
+            "やあ、ねこ\n"
+            "  文 line 3: ＝挨拶＋誰＋無い＋空\n"
+            "    挨拶 line 5: やあ、\n"
+            "    誰 line 7: ねこ\n"
+            "    無い: no rule of that name, adds nothing\n"
+            "    空: the rule has no alternatives, adds nothing\n");
+  // The shipped grammar: the phrases are sample's own, from the same draws.
+  const std::string source = SOURCE_DIR "/data/natterix.txt";
+  RunResult plain = runNatterix(".", {"sample", "--seed", "9", "-n", "40", source});
+  RunResult withTrace = runNatterix(".", {"sample", "--trace", "--seed", "9", "-n", "40", source});
+  std::string phrases;
+  std::istringstream lines(withTrace.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) != 0) phrases += line + "\n";
+  EXPECT_EQ(phrases, plain.out);
+  EXPECT_NE(withTrace.out.find("\n      "), std::string::npos) << "no step nested two levels deep";
+}
+
+TEST(NatterixSample, TraceTellsWhereABoundStoppedTheExpansion) {
+  ScratchDir dir;
+  dir.write("chain.txt", grammarFile(nestingChain(300)));
+  RunResult traced = runNatterix(dir.path(), {"sample", "--trace", "--seed", "1", "-n", "1", "chain.txt"});
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  EXPECT_NE(traced.out.find(std::string(2 * 257, ' ') + "R256: not expanded, a bound of generation was reached (256 levels or "
+                            "4096 expansions)\n"),
+            std::string::npos)
+      << traced.out.substr(0, 400);
+}
+
 TEST(NatterixInit, WritesAStarterThatPassesTheStrictCheckAndNeverOverwrites) {
   ScratchDir dir;
   RunResult init = runNatterix(dir.path(), {"init", "mine.txt"});

@@ -146,10 +146,7 @@ TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
   GTEST_SKIP() << "AddressSanitizer's own frames take more stack than these limits leave";
 #endif
   ScratchDir dir;
-  std::string chain = std::string(HEADER_LINE) + marker::RULE + "\x95\xB6\n" + marker::EXPANSION + "r1\n";
-  for (int i = 1; i < 300; ++i)
-    chain += marker::RULE + "r" + std::to_string(i) + "\n" + marker::EXPANSION + "r" + std::to_string(i + 1) + "\nx\n";
-  chain += marker::RULE + "r300\nend\n";
+  const std::string chain = grammarFile(nestingChain(300));
   dir.write("deep.dat", chain);
   const std::vector<std::vector<std::string>> commands = {
       {"check", "deep.dat"}, {"build", "deep.dat"}, {"stats", "-n", "200", "--seed", "1", "deep.dat"},

@@ -20,6 +20,7 @@ constexpr long MAX_PHRASES = 100000000;
 
 struct Options {
   bool strict = false;
+  bool trace = false;                        // sample --trace
   bool utf8 = false;                         // the output's encoding, once main has settled it
   std::optional<SourceEncoding> encoding;    // --encoding; else the file's own, by the rule
   std::optional<std::string> output;         // -o of build; "-" is standard output

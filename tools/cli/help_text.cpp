@@ -14,7 +14,7 @@ constexpr char HELP_INDENT[] = "      ";
 constexpr char USAGE[] =
     "usage: natterix check [--strict] FILE...\n"
     "       natterix stats FILE [-n N] [--seed S]\n"
-    "       natterix sample FILE [-n N] [--seed S]\n"
+    "       natterix sample FILE [-n N] [--seed S] [--trace]\n"
     "       natterix screen FILE [--seed S]   (command lines on standard input)\n"
     "       natterix build FILE [-o OUT]\n"
     "       natterix init FILE\n"
@@ -54,7 +54,9 @@ std::string statsAndSample() {
          "sample   N phrases (default " + std::to_string(SAMPLE_PHRASES) + "), one a line, exactly as the program makes\n"
          "         them after seeding its random source with S. Without --seed the\n"
          "         seed is the low 16 bits of the clock, as in the program, and is\n"
-         "         told on standard error.\n";
+         "         told on standard error. With --trace each phrase is followed by\n"
+         "         the steps that made it, indented as the expansion nested: the\n"
+         "         rule, the line of the alternative picked and that alternative.\n";
 }
 
 constexpr char COMMANDS_AFTER_SAMPLE[] =

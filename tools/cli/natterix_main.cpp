@@ -75,6 +75,8 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
       onlyFiles = true;
     } else if (arg == "--strict" && command == Command::Check) {
       options.strict = true;
+    } else if (arg == "--trace" && command == Command::Sample) {
+      options.trace = true;
     } else if (arg == "--utf8" || arg == "--sjis") {
       forcedUtf8 = arg == "--utf8";
     } else if (arg == "--encoding") {

@@ -1,9 +1,12 @@
-// natterix sample: phrases exactly as the program's generator makes them.
+// natterix sample: phrases exactly as the program's generator makes them,
+// with --trace each followed by the steps that made it.
 #include <cstdio>
 
 #include "tools/cli/commands.h"
 #include "cp932/screen_decoder.h"
+#include "grammar/markers.h"
 #include "grammar/random.h"
+#include "tools/analysis/derivation.h"
 
 int runSample(const Options& options) {
   int status = EXIT_CLEAN;
@@ -14,11 +17,17 @@ int runSample(const Options& options) {
   // A write error (a full disk, a closed pipe) ends the sample early; main
   // reports it.
   for (long i = 0; i < count && !std::ferror(stdout); ++i) {
-    char phrase[LINE_SIZE];
-    loaded->grammar().compose(phrase);
-    std::string line = options.utf8 ? screenUtf8(phrase) : std::string(phrase);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::string text;
+    if (options.trace) {
+      Derivation made = derive(*loaded, START_SYMBOL);
+      text = made.phrase + "\n" + traceLines(made);
+    } else {
+      char phrase[LINE_SIZE];
+      loaded->grammar().compose(phrase);
+      text = std::string(phrase) + "\n";
+    }
+    if (options.utf8) text = screenUtf8(text);
+    std::fwrite(text.data(), 1, text.size(), stdout);
   }
   return status;
 }
