@@ -26,35 +26,36 @@ struct Natterix::Expansion {
 
 char* Natterix::compose(char* out) { return generate(START_SYMBOL, out); }
 
+// Generation with an observer is compiled apart, so that the program's own
+// (without one) does not pay for it.
 char* Natterix::generate(const char* name, char* out, const GenerationObserver* observer) {
   Expansion state{out + LINE_SIZE - 1, observer};
-  return expand(state, name, out);
+  return observer != nullptr ? expand<true>(state, name, out) : expand<false>(state, name, out);
 }
 
-// Tells the observer, when there is one, of the step that made out, and
-// passes the step's result on.
-char* Natterix::tell(const Expansion& state, const GenerationStep& step, char* result) const {
-  if (state.observer != nullptr) state.observer->done(state.observer->context, step);
+// Tells the observer of the step that made out, at the given depth, and
+// passes the step's result on. Out of the way of generation without one.
+[[gnu::noinline]] char* Natterix::tell(const Expansion& state, GenerationStep step, const char* out, char* result) const {
+  const char* first = state.last - (LINE_SIZE - 1);
+  step.begin = static_cast<std::size_t>(out - first);
+  step.end = step.begin + su_len(out);
+  state.observer->done(state.observer->context, step);
   return result;
 }
 
+template <bool told>
 char* Natterix::expand(Expansion& state, const char* name, char* out) {
   *out = '\0';
-  const char* first = state.last - (LINE_SIZE - 1);
-  GenerationStep step{name, -1, nullptr, true, state.depth + 1, static_cast<std::size_t>(out - first), 0};
-  step.end = step.begin;
-  if (++state.calls > MAX_EXPANSIONS || state.depth >= MAX_NESTING) return tell(state, step, nullptr);
-  step.bounded = false;
+  const int depth = state.depth + 1;
+  if (++state.calls > MAX_EXPANSIONS || state.depth >= MAX_NESTING)
+    return told ? tell(state, {name, -1, nullptr, true, depth, 0, 0}, out, nullptr) : nullptr;
   std::int16_t index = find(name);
-  step.rule = index;
-  if (index < 0) return tell(state, step, nullptr);
+  if (index < 0) return told ? tell(state, {name, -1, nullptr, false, depth, 0, 0}, out, nullptr) : nullptr;
   const char* chosen = rules[index]->pick();
-  step.chosen = chosen;
-  if (chosen == nullptr) return tell(state, step, nullptr);
+  if (chosen == nullptr) return told ? tell(state, {name, index, nullptr, false, depth, 0, 0}, out, nullptr) : nullptr;
   if (!isExpansion(chosen)) {
     su_ncpy(out, chosen, static_cast<su_size>(state.last - out));
-    step.end = step.begin + su_len(out);
-    return tell(state, step, out);
+    return told ? tell(state, {name, index, chosen, false, depth, 0, 0}, out, out) : out;
   }
   // Each level cuts its own copy; the stored alternative stays intact.
   char* work = workBuffers[state.depth];
@@ -67,10 +68,9 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
       *join = '\0';
       following = join + MARKER_BYTES;
     }
-    expand(state, piece, out + su_len(out));
+    expand<told>(state, piece, out + su_len(out));
     piece = following;
   }
   --state.depth;
-  step.end = step.begin + su_len(out);
-  return tell(state, step, out);
+  return told ? tell(state, {name, index, chosen, false, depth, 0, 0}, out, out) : out;
 }

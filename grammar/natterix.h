@@ -117,8 +117,9 @@ class Natterix : public Error {
 
  private:
   struct Expansion;
+  template <bool told>
   char* expand(Expansion& state, const char* name, char* out);
-  char* tell(const Expansion& state, const GenerationStep& step, char* result) const;
+  char* tell(const Expansion& state, GenerationStep step, const char* out, char* result) const;
 
   // Index from a rule name to the first rule of that name, so that find
   // needs no walk over the rules: open addressing over a hash of the name,
