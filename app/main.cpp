@@ -54,7 +54,7 @@ int main() {
   // A screen that never reached its reader (a full disk, a closed
   // descriptor, a file-size limit) is no success. A reader that went away
   // (a closed pipe) ends the run by SIGPIPE before this, as usual.
-  if (int error = standardOutputError()) {
+  if (int error = closeWatchedOutput()) {
     errPrintf("%s%s\n", WRITE_ERROR, std::strerror(error));
     return EXIT_TROUBLE;
   }

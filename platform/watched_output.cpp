@@ -10,6 +10,7 @@
 namespace {
 
 int firstError = 0;   // errno of the first write that failed; 0 while none has
+std::FILE* original = nullptr;   // the C library's stdout, while ours stands in
 
 #ifndef __EMSCRIPTEN__
 ssize_t writeOut(void*, const char* data, std::size_t size) {
@@ -25,13 +26,21 @@ void watchStandardOutput(int mode, std::size_t size) {
 #ifndef __EMSCRIPTEN__
   // The page's output never fails, and its module has no cookie streams.
   cookie_io_functions_t io{nullptr, writeOut, nullptr, nullptr};
-  if (std::FILE* out = fopencookie(nullptr, "w", io)) stdout = out;
+  if (std::FILE* out = fopencookie(nullptr, "w", io)) {
+    original = stdout;
+    stdout = out;
+  }
 #endif
   std::setvbuf(stdout, nullptr, mode, size);
 }
 
-int standardOutputError() {
+int closeWatchedOutput() {
   bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (original != nullptr) {
+    std::fclose(stdout);
+    stdout = original;
+    original = nullptr;
+  }
   if (!failed) return 0;
   return firstError != 0 ? firstError : EIO;
 }

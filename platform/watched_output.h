@@ -13,7 +13,8 @@
 // it is and only notes nothing.
 void watchStandardOutput(int mode, std::size_t size);
 
-// Flushes standard output. 0 when everything written reached descriptor 1;
-// else the errno of the first write that failed (EIO when that is not
-// known).
-int standardOutputError();
+// Flushes and closes the watched stream, the last write of a run: stdout
+// is the C library's own again. Returns 0 when everything written reached
+// descriptor 1; else the errno of the first write that failed (EIO when
+// that is not known).
+int closeWatchedOutput();

@@ -36,7 +36,7 @@ void setUpStandardStreams() {
 }
 
 int finishStandardOutput(int status) {
-  int error = standardOutputError();
+  int error = closeWatchedOutput();
   if (error == 0) return status;
   std::fprintf(stderr, "natterix: write error: %s\n", std::strerror(error));
   return status > EXIT_TROUBLE ? status : EXIT_TROUBLE;
