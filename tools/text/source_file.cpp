@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fd_io.h"
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr std::size_t PROBE_SIZE = 512;
+constexpr mode_t FILE_MODE = 0666;   // less the umask, as any new file
 
 const char* whatItIs(mode_t mode) {
   if (S_ISFIFO(mode)) return "a named pipe";
@@ -67,5 +70,22 @@ bool readSourceFile(const std::string& path, std::string& content, std::string& 
     if (!ok) problem = std::strerror(errno);
   }
   close(fd);
+  return ok;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, FILE_MODE & ~mask) == 0 && writeAll(fd, bytes.data(), bytes.size());
+  int saved = errno;
+  if (close(fd) != 0 && ok) ok = false, saved = errno;
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false, saved = errno;
+  if (!ok) {
+    unlink(temp.c_str());
+    errno = saved;
+  }
   return ok;
 }

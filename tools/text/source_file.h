@@ -1,4 +1,5 @@
-// Reading a whole grammar file, with a clear reason when it cannot be read.
+// Reading a whole grammar file, with a clear reason when it cannot be read,
+// and writing a data file that is never left half written.
 #pragma once
 
 #include <string>
@@ -9,3 +10,8 @@
 // says why, e.g. "No such file or directory" or "not a regular file (a
 // named pipe)". Opening never blocks.
 bool readSourceFile(const std::string& path, std::string& content, std::string& problem);
+
+// Writes bytes to a temporary file beside path and renames it to path, so
+// that path is never left half written; the file gets the mode a new file
+// gets. False (and errno set) on failure, with no file left behind.
+bool replaceFile(const std::string& path, const std::string& bytes);
