@@ -22,17 +22,18 @@ runnable:
 	@mkdir -p $(BUILD)
 	@test -f $(BUILD)/CMakeCache.txt || echo "Building velmoran in $(BUILD)/ (log: $(RUN_LOG))"
 	@{ test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD); } >$(RUN_LOG) 2>&1 && \
-	  cmake --build $(BUILD) --target runnable -j $(JOBS) >>$(RUN_LOG) 2>&1 || \
+	  cmake --build $(BUILD) --target runnable $(if $(GRAMMAR),natterix) -j $(JOBS) >>$(RUN_LOG) 2>&1 || \
 	  { cat $(RUN_LOG); echo "make: the build failed; its output is above and in $(RUN_LOG)"; exit 1; }
 
 # Through the launcher of the build directory, with the grammar just built
 # unless GRAMMAR names another: converted to UTF-8 for a modern terminal...
+PLAYED = $(if $(GRAMMAR),--grammar "$(GRAMMAR)",--shipped-grammar)
 run: runnable
-	@$(BUILD)/launcher/velmoran --utf8 --grammar "$(or $(GRAMMAR),$(BUILD)/Natterix.dat)"
+	@$(BUILD)/launcher/velmoran --utf8 $(PLAYED)
 
 # ...or unchanged, for a terminal that shows Shift-JIS.
 run-sjis: runnable
-	@$(BUILD)/launcher/velmoran --sjis --grammar "$(or $(GRAMMAR),$(BUILD)/Natterix.dat)"
+	@$(BUILD)/launcher/velmoran --sjis $(PLAYED)
 
 # The tests need GoogleTest; look for it again, as it may have come since
 # the build was configured.
