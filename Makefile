@@ -21,7 +21,7 @@ BUILD := $(DEFAULT_BUILD)
 # A step whose output goes to a log, shown only when it fails.
 QUIETLY := bash scripts/quietly.sh
 
-.PHONY: all configure runnable run run-sjis test install package clean
+.PHONY: all configure runnable run run-sjis test install package clean deps
 
 all: configure
 	cmake --build --preset default -j $(JOBS)
@@ -91,6 +91,10 @@ package:
 
 clean:
 	rm -rf $(DEFAULT_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules
+
+# What the README lists, installed with apt-get where it is missing.
+deps:
+	@bash scripts/deps.sh
 
 # The benchmarks (Google Benchmark), then the whole-process comparison with
 # the floors of the machine; both tables are also kept in build/bench/.
