@@ -41,7 +41,7 @@ if [ "$status" -ne 0 ]; then
   if [ "$kind" = test ]; then
     # What passed says nothing: the failures, their output and the summary,
     # without the dots that line up the results of names of any length.
-    step | grep -Ev '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' |
+    step | grep -aEv '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' |
       sed -E 's/ \.{4,}(\**)/ \1/'
   else
     step
