@@ -50,16 +50,13 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 if [ "$kind" = test ]; then
-  # "100% tests passed, 0 tests failed out of 259", its time, and the tests
-  # that did not run (skipped for a tool this machine lacks).
+  # "100% tests passed, 0 tests failed out of 259", its time, and each test
+  # that did not run (skipped for a tool or a limit this machine lacks).
   step | awk -v logFile="$log" '
     / tests passed, / { summary = $0 }
     /^Total Test time/ { time = " in " $(NF - 1) " s" }
     /^The following tests did not run:/ { listing = 1; next }
-    listing && /^\t/ { sub(/^\t[0-9]+ - /, ""); notRun = notRun (notRun ? ", " : "") $0; next }
+    listing && /^\t/ { sub(/^\t *[0-9]+ - /, ""); notRun = notRun "Not run: " $0 "\n"; next }
     { listing = 0 }
-    END {
-      print summary time " (log: " logFile ")"
-      if (notRun) print "Not run: " notRun
-    }'
+    END { printf "%s%s (log: %s)\n%s", summary, time, logFile, notRun }'
 fi
