@@ -102,7 +102,8 @@ TEST(Convert, TellsWhatItCannotReadOrWriteWithStatus2) {
   const Case cases[] = {
       {{"missing.txt", "out.dat"}, "tools_convert: cannot read missing.txt: No such file or directory\n"},
       {{"a directory", "out.dat"}, "tools_convert: cannot read a directory: not a regular file (a directory)\n"},
-      {{"good.txt", "no such dir/out.dat"}, "tools_convert: cannot write no such dir/out.dat: No such file or directory\n"},
+      {{"good.txt", "no such dir/out.dat"},
+       "tools_convert: cannot write no such dir/out.dat: No such file or directory\n"},
       {{"good.txt"}, "usage: tools_convert SOURCE OUT\n"},
   };
   for (const Case& c : cases) {
