@@ -63,12 +63,16 @@ TEST_F(LauncherTest, TellsItsVersionAndUsage) {
   EXPECT_EQ(version.out, std::string("velmoran ") + VELMORAN_VERSION + "\n");
   RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"usage: velmoran [--grammar FILE] [--utf8 | --sjis]", "XDG_DATA_HOME", "Exit status"})
+  for (const char* text : {"usage: velmoran [--grammar FILE | --shipped-grammar] [--utf8 | --sjis]",
+                           "--shipped-grammar  use the grammar that came with the program", "XDG_DATA_HOME",
+                           "Exit status"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text << " not in:\n" << help.out;
 }
 
 TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"-x"}, {"--grammar"}, {"--grammar="}, {"extra"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"-x"}, {"--grammar"}, {"--grammar="}, {"extra"},
+                                        {"--grammar", "Natterix.dat", "--shipped-grammar"},
+                                        {"--shipped-grammar", "--grammar=Natterix.dat"}}) {
     RunResult run = this->run(args);
     EXPECT_EQ(run.status, 2) << args[0];
     EXPECT_EQ(run.out, "") << args[0];
@@ -104,6 +108,8 @@ TEST_F(LauncherTest, ShowsTheScreenThroughTheViewerOnlyForUtf8) {
   }
 }
 
+// The player's own grammar wins over the build's, unless --shipped-grammar
+// asks for the build's (make run plays the grammar it has just built).
 TEST_F(LauncherTest, UsesTheBuildsGrammarUnlessThePlayerHasOne) {
   RunResult shipped = run({"--utf8"});
   ASSERT_EQ(shipped.status, 0) << shipped.err;
@@ -115,6 +121,10 @@ TEST_F(LauncherTest, UsesTheBuildsGrammarUnlessThePlayerHasOne) {
   RunResult own = run({"--utf8"});
   ASSERT_EQ(own.status, 0) << own.err;
   EXPECT_NE(own.out.find(std::string(" ") + MARK_UTF8 + "\n"), std::string::npos) << own.out;
+  RunResult asked = run({"--utf8", "--shipped-grammar"});
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  EXPECT_GE(promptsIn(asked.out), 2);
+  EXPECT_EQ(asked.out.find(std::string(" ") + MARK_UTF8 + "\n"), std::string::npos) << asked.out;
 
   // Without XDG_DATA_HOME (or with a relative one) it is ~/.local/share.
   ScratchDir user;
