@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cp932/decode_table.inc"
+#include "cp932/tables.h"
 
 bool isLeadByte(unsigned char lead) { return cp932IsLead(lead); }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cp932/encode_table.inc"
+#include "cp932/tables.h"
 #include "cp932/utf8.h"
 
 namespace {
@@ -38,14 +38,17 @@ class Utf8Walk {
 // problem either.
 bool dropped(const DecodedChar& c) {
   if (!c.valid) return false;
-  for (const auto& range : CP932_DROPPED)
-    if (c.code >= range[0] && c.code <= range[1]) return true;
+  for (std::size_t i = 0; i < CP932_DROPPED_RANGES; ++i)
+    if (c.code >= CP932_DROPPED[i][0] && c.code <= CP932_DROPPED[i][1]) return true;
   return false;
 }
 
 // The table's entry for c: its CP932 bytes, or CP932_UNDEFINED.
 std::uint16_t cp932Of(const DecodedChar& c) {
-  return c.valid && c.code < CP932_ENCODE_TABLE_SIZE ? CP932_FROM_UNICODE[c.code] : CP932_UNDEFINED;
+  if (!c.valid || c.code >= CP932_ENCODE_TABLE_SIZE) return CP932_UNDEFINED;
+  const auto* row = reinterpret_cast<const unsigned char*>(CP932_FROM_UNICODE_ROWS[c.code / CP932_ENCODE_ROW_SIZE]);
+  std::size_t at = 2 * (c.code % CP932_ENCODE_ROW_SIZE);
+  return static_cast<std::uint16_t>(row[at] << 8 | row[at + 1]);
 }
 
 void appendCp932(std::uint16_t bytes, std::string& out) {

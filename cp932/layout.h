@@ -23,8 +23,10 @@ static_assert(CP932_LEAD_COUNT == 60 && CP932_TRAIL_SPAN == 189);
 // lead byte).
 constexpr std::uint16_t CP932_UNDEFINED = 0xFFFF;
 // The encode table covers the Basic Multilingual Plane, the only plane
-// CP932 draws from.
+// CP932 draws from, in rows of 256 code points.
 constexpr std::uint32_t CP932_ENCODE_TABLE_SIZE = 0x10000;
+constexpr std::uint32_t CP932_ENCODE_ROW_SIZE = 0x100;
+constexpr std::uint32_t CP932_ENCODE_ROWS = CP932_ENCODE_TABLE_SIZE / CP932_ENCODE_ROW_SIZE;
 
 constexpr bool cp932IsLead(unsigned char b) {
   return (b >= CP932_LEAD_LOW_FIRST && b <= CP932_LEAD_LOW_LAST) ||

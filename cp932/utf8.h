@@ -12,6 +12,11 @@
 // The byte-order mark some editors put first; it says UTF-8 and is no
 // text (CP932 has no form for it).
 inline constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+// utf8 without a byte-order mark at its start, if it has one: a UTF-8
+// source is converted without it.
+constexpr std::string_view withoutBom(std::string_view utf8) {
+  return utf8.substr(0, UTF8_BOM.size()) == UTF8_BOM ? utf8.substr(UTF8_BOM.size()) : utf8;
+}
 // U+FFFD, what a byte that is no character shows as.
 inline constexpr std::string_view UTF8_REPLACEMENT = "\xEF\xBF\xBD";
 // The longest UTF-8 form of a character of the Basic Multilingual Plane.

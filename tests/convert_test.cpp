@@ -1,7 +1,7 @@
 // tools_convert, the build's converter of the shipped grammar, beside
-// natterix build --encoding utf8: the same data file from the same source,
-// the same findings (less the advice on an option it does not have), and
-// the output file left as it was when the source cannot be converted.
+// natterix build --encoding utf8: the same data file from the same source;
+// a source it cannot convert told at natterix's first finding, with the
+// output file left as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,9 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What natterix build adds to the advice on bytes that are not UTF-8.
-constexpr char OPTION_ADVICE[] = ", or give --encoding sjis for a Shift-JIS file";
-
 RunResult convertIn(const std::string& dir, const std::string& source, const std::string& out) {
   const char* const argv[] = {TOOLS_CONVERT_BINARY, source.c_str(), out.c_str(), nullptr};
   return runCommand(dir, "", argv);
@@ -26,12 +23,6 @@ RunResult convertIn(const std::string& dir, const std::string& source, const std
 
 RunResult natterixBuild(const std::string& dir, const std::string& source, const std::string& out) {
   return runNatterix(dir, {"build", "--encoding", "utf8", "--utf8", source, "-o", out});
-}
-
-std::string withoutOptionAdvice(std::string text) {
-  for (std::size_t at; (at = text.find(OPTION_ADVICE)) != std::string::npos;)
-    text.erase(at, sizeof OPTION_ADVICE - 1);
-  return text;
 }
 
 TEST(Convert, WritesWhatNatterixBuildWrites) {
@@ -60,7 +51,7 @@ TEST(Convert, WritesWhatNatterixBuildWrites) {
   }
 }
 
-TEST(Convert, ReportsWhatCannotBeConvertedAsNatterixBuildDoesAndWritesNothing) {
+TEST(Convert, ReportsWhereTheSourceCannotBeConvertedAndWritesNothing) {
   const std::string emoji = "\xF0\x9F\x98\xBA";   // U+1F63A: no CP932 form
   struct Case {
     const char* what;
@@ -82,10 +73,13 @@ TEST(Convert, ReportsWhatCannotBeConvertedAsNatterixBuildDoesAndWritesNothing) {
     EXPECT_EQ(converted.status, 1) << c.what;
     EXPECT_EQ(built.status, 1) << c.what;
     EXPECT_EQ(converted.out, "") << c.what;
-    EXPECT_EQ(converted.err, withoutOptionAdvice(built.err)) << c.what;
+    // natterix build's first finding begins "bad.txt:LINE:COL: error: ".
+    const std::string where = built.err.substr(0, built.err.find(" error: "));
+    EXPECT_EQ(converted.err, where + " error: cannot be converted to Shift-JIS; natterix check bad.txt says why\n")
+        << c.what << "\n" << built.err;
     std::size_t lines = 0;
-    for (std::size_t at = 0; (at = converted.err.find("bad.txt:", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, c.findings) << c.what << ":\n" << converted.err;
+    for (std::size_t at = 0; (at = built.err.find("bad.txt:", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, c.findings) << c.what << ":\n" << built.err;
     EXPECT_EQ(readFile(dir.path() + "/Natterix.dat"), "the file before\n") << c.what;
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename());

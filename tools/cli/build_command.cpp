@@ -8,7 +8,7 @@
 
 #include "tools/cli/commands.h"
 #include "tools/cli/report.h"
-#include "tools/text/output_file.h"
+#include "tools/files/output_file.h"
 
 int runBuild(const Options& options) {
   const std::string& path = options.files[0];

@@ -6,7 +6,7 @@
 #include "tools/cli/commands.h"
 #include "tools/checks/grammar_check.h"
 #include "tools/cli/report.h"
-#include "tools/text/source_file.h"
+#include "tools/files/source_file.h"
 
 std::optional<GrammarText> readGrammarText(const std::string& path, const Options& options, int& status) {
   std::string content, problem;

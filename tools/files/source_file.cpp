@@ -1,4 +1,4 @@
-#include "tools/text/source_file.h"
+#include "tools/files/source_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

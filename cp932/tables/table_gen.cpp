@@ -73,7 +73,9 @@ void putValue(std::FILE* out, std::size_t index, std::size_t count, std::uint16_
 void putPreamble(std::FILE* out, const char* about) {
   std::fputs("// Made by cp932_table_gen from the system's iconv; do not edit.\n", out);
   std::fputs(about, out);
-  std::fputs("#pragma once\n#include <cstdint>\n#include \"cp932/layout.h\"\n", out);
+  // Definitions of what cp932/tables.h declares; cp932/tables.cpp alone
+  // includes them.
+  std::fputs("#include \"cp932/tables.h\"\n", out);
 }
 
 // How iconv converts one code point to CP932: the number of bytes it
@@ -92,7 +94,7 @@ long convertedSize(iconv_t cd, std::uint32_t code) {
 bool writeDropped(std::FILE* out, iconv_t cd, const char* name) {
   constexpr std::uint32_t LAST_CODE_POINT = 0x10FFFF;
   std::fputs("// Code points that iconv takes and drops, as ranges of first and last.\n"
-             "inline constexpr char32_t CP932_DROPPED[][2] = {\n",
+             "const char32_t CP932_DROPPED[][2] = {\n",
              out);
   bool fits = true;
   long ranges = 0;
@@ -110,7 +112,7 @@ bool writeDropped(std::FILE* out, iconv_t cd, const char* name) {
   }
   // An empty range keeps the array from having no element.
   if (ranges == 0) std::fputs("  {1, 0},\n", out);
-  std::fputs("};\n", out);
+  std::fprintf(out, "};\nconst std::size_t CP932_DROPPED_RANGES = %ld;\n", ranges == 0 ? 1 : ranges);
   if (!fits) std::fprintf(stderr, "cp932_table_gen: %s: iconv encodes a code point past U+FFFF\n", name);
   return fits;
 }
@@ -119,13 +121,21 @@ bool writeEncodeTable(std::FILE* out, const char* name) {
   iconv_t cd = openConverter("CP932", "UTF-32BE");
   if (cd == NO_CONVERTER) return false;
   putPreamble(out,
-              "// Index: a code point of U+0000..U+FFFF. Value: its CP932 bytes, one byte\n"
-              "// below 0x100, else two, high byte first; CP932_UNDEFINED: CP932 cannot hold it.\n");
-  std::fputs("inline constexpr std::uint16_t CP932_FROM_UNICODE[CP932_ENCODE_TABLE_SIZE] = {\n", out);
-  for (std::uint32_t code = 0; code < CP932_ENCODE_TABLE_SIZE; ++code) {
-    // Surrogates are no characters; iconv would reject them anyway.
-    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    putValue(out, code, CP932_ENCODE_TABLE_SIZE, surrogate ? CP932_UNDEFINED : cp932Of(cd, code));
+              "// Row: the high byte of a code point of U+0000..U+FFFF; in it, two bytes a\n"
+              "// code point (its low byte): its CP932 bytes as one value, high byte first,\n"
+              "// below 0x100 for one byte; CP932_UNDEFINED: CP932 cannot hold it. Rows of\n"
+              "// string literals, which a compiler reads far faster than 65,536 numbers.\n");
+  std::fputs("const char* const CP932_FROM_UNICODE_ROWS[CP932_ENCODE_ROWS] = {\n", out);
+  for (std::uint32_t row = 0; row < CP932_ENCODE_ROWS; ++row) {
+    std::fputs("  \"", out);
+    for (std::uint32_t low = 0; low < CP932_ENCODE_ROW_SIZE; ++low) {
+      std::uint32_t code = row * CP932_ENCODE_ROW_SIZE + low;
+      // Surrogates are no characters; iconv would reject them anyway.
+      bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+      std::uint16_t value = surrogate ? CP932_UNDEFINED : cp932Of(cd, code);
+      std::fprintf(out, "\\x%02X\\x%02X", value >> 8, value & 0xFF);
+    }
+    std::fputs("\",\n", out);
   }
   std::fputs("};\n", out);
   bool fits = writeDropped(out, cd, name);
@@ -138,7 +148,7 @@ bool writeDecodeTable(std::FILE* out, const char* name) {
   if (cd == NO_CONVERTER) return false;
   putPreamble(out, "// The code point of each CP932 sequence; CP932_UNDEFINED: CP932 defines none.\n");
   std::fputs("// Index: a byte on its own (a lead byte alone is a cut character).\n"
-             "inline constexpr std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
+             "const std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
              out);
   bool fits = true;
   for (unsigned b = 0; b < 0x100; ++b) {
@@ -149,7 +159,7 @@ bool writeDecodeTable(std::FILE* out, const char* name) {
   }
   std::fputs("};\n"
              "// Index: cp932LeadRow(lead byte), then the second byte less CP932_TRAIL_FIRST.\n"
-             "inline constexpr std::uint16_t CP932_DOUBLE_TO_UNICODE[CP932_LEAD_COUNT][CP932_TRAIL_SPAN] = {\n",
+             "const std::uint16_t CP932_DOUBLE_TO_UNICODE[CP932_LEAD_COUNT][CP932_TRAIL_SPAN] = {\n",
              out);
   for (unsigned lead = 0x80; lead < 0x100; ++lead) {
     if (!cp932IsLead(static_cast<unsigned char>(lead))) continue;
