@@ -10,9 +10,12 @@
 namespace {
 
 int firstError = 0;   // errno of the first write that failed; 0 while none has
+
+// The page's output never fails, and its C library's stdout cannot be
+// replaced: there it stays as it is.
+#ifndef __EMSCRIPTEN__
 std::FILE* original = nullptr;   // the C library's stdout, while ours stands in
 
-#ifndef __EMSCRIPTEN__
 ssize_t writeOut(void*, const char* data, std::size_t size) {
   if (writeAll(STDOUT_FILENO, data, size)) return static_cast<ssize_t>(size);
   if (firstError == 0) firstError = errno;
@@ -24,7 +27,6 @@ ssize_t writeOut(void*, const char* data, std::size_t size) {
 
 void watchStandardOutput(int mode, std::size_t size) {
 #ifndef __EMSCRIPTEN__
-  // The page's output never fails, and its module has no cookie streams.
   cookie_io_functions_t io{nullptr, writeOut, nullptr, nullptr};
   if (std::FILE* out = fopencookie(nullptr, "w", io)) {
     original = stdout;
@@ -36,11 +38,13 @@ void watchStandardOutput(int mode, std::size_t size) {
 
 int closeWatchedOutput() {
   bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+#ifndef __EMSCRIPTEN__
   if (original != nullptr) {
     std::fclose(stdout);
     stdout = original;
     original = nullptr;
   }
+#endif
   if (!failed) return 0;
   return firstError != 0 ? firstError : EIO;
 }
