@@ -2,8 +2,6 @@
 // system's iconv: where it finds no problem its output is exactly iconv's,
 // where it finds one iconv refuses the text too, and the first bytes that
 // are not UTF-8 are where the encoder tells them.
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,30 +10,13 @@
 
 #include "cp932/encode.h"
 #include "fuzz/fuzz_check.h"
-
-namespace {
-
-std::optional<std::string> iconvCp932(const std::string& utf8) {
-  static iconv_t cd = iconv_open("CP932", "UTF-8");
-  FUZZ_CHECK(cd != reinterpret_cast<iconv_t>(-1));
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 8, '\0');
-  char* from = in.data();
-  char* to = out.data();
-  std::size_t fromLeft = in.size(), toLeft = out.size();
-  if (iconv(cd, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - toLeft);
-  return out;
-}
-
-}  // namespace
+#include "tests/support/iconv_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string out;
   std::vector<EncodeProblem> problems = utf8ToCp932(text, out);
-  std::optional<std::string> reference = iconvCp932(text);
+  std::optional<std::string> reference = convert(text, "UTF-8", "CP932");
   if (problems.empty()) {
     FUZZ_CHECK(reference.has_value());
     FUZZ_CHECK(*reference == out);

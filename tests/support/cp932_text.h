@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/iconv_reference.h"
+
 // Bytes from a list of unsigned values, for Shift-JIS text in tests.
 std::string bytes(std::initializer_list<unsigned char> values);
 
-// text converted between two encodings with iconv; nullopt when it does
-// not convert.
-std::optional<std::string> convert(const std::string& text, const char* from, const char* to);
 
 // The CP932 (Shift-JIS) bytes of UTF-8 text, converted with iconv; the test
 // fails on text that CP932 cannot hold.
