@@ -9,11 +9,19 @@ namespace {
 
 const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
 
-// Opened once a pair: the tests convert every code point, the fuzz target
-// every input.
+// Opened once a pair (the tests convert every code point, the fuzz target
+// every input), and closed when the process ends.
+struct Converters {
+  std::map<std::pair<std::string, std::string>, iconv_t> open;
+  ~Converters() {
+    for (auto& [pair, converter] : open)
+      if (converter != NO_CONVERTER) iconv_close(converter);
+  }
+};
+
 iconv_t converterFor(const char* from, const char* to) {
-  static std::map<std::pair<std::string, std::string>, iconv_t> open;
-  auto [at, added] = open.try_emplace({from, to}, NO_CONVERTER);
+  static Converters converters;
+  auto [at, added] = converters.open.try_emplace({from, to}, NO_CONVERTER);
   if (added) at->second = iconv_open(to, from);
   return at->second;
 }
