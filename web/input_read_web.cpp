@@ -1,8 +1,10 @@
-// The web build's input: standard input is the page, which hands over one
-// typed line at a time. The read suspends the whole program (Asyncify)
-// until the page has a line or the user ends the input, so the forum loop
-// above stays as it is; every other descriptor is a file of the in-memory
-// file system and is read as usual.
+// The web build's readInput (platform/input_read.h), in place of the
+// platform library's, which the build leaves out under Emscripten:
+// standard input is the page, which hands over what has been typed. The
+// read suspends the whole program (Asyncify) until the page has a line or
+// the user ends the input, so the forum loop above stays as it is; every
+// other descriptor is a file of the in-memory file system and is read as
+// usual.
 #include <emscripten.h>
 #include <unistd.h>
 

@@ -1,9 +1,13 @@
 // The page around the program. The program itself (velmoran.js and
 // velmoran.wasm, built from the C++ sources) does everything the screen
-// shows; this script only moves bytes: it decodes what the program writes
-// (Shift-JIS) onto the screen, echoes what is typed and hands each line to
-// the program when it reads, rings the bell, and puts the chosen grammar
-// file where the program looks for it.
+// shows, and the module's C++ side (web/bridge.cpp) does every conversion:
+// it decodes what the program writes for the screen, turns typed text
+// into Shift-JIS and reads a grammar file as the grammar tool does. This
+// script only moves bytes and text between the page and the module, and
+// draws: it puts the program's text on the screen, echoes what is typed
+// and hands it to the program when it reads, rings the bell, keeps the
+// scrollback, and puts the chosen grammar file where the program looks
+// for it.
 'use strict';
 
 (() => {
@@ -17,65 +21,9 @@
   const shippedButton = document.getElementById('shipped');
   const soundButton = document.getElementById('sound');
 
-  // ---- Shift-JIS onto the screen -------------------------------------
+  // ---- The screen ------------------------------------------------------
 
-  const BELL = 0x07;
-  const LINE_FEED = 0x0a;
-  const isLead = (b) => (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-  const isTrail = (b) => (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc);
-
-  // Turns the program's bytes into text as they arrive, with the browser's
-  // own Shift-JIS decoder. A lead byte waits for the byte after it. One
-  // that is not followed by a trail byte is a character cut off at a
-  // field's byte count: it shows as one blank, as the terminal viewer shows
-  // it, and the byte after it counts on its own. A pair that is not a
-  // character shows as U+FFFD for its first byte, and its second byte
-  // counts on its own: one byte, one column.
-  class ShiftJisScreen {
-    constructor(onBell) {
-      this.decoder = new TextDecoder('shift_jis');
-      this.pair = new Uint8Array(2);
-      this.one = new Uint8Array(1);
-      this.lead = -1;
-      this.onBell = onBell;
-    }
-
-    // The text for byte b (often empty while a lead byte waits).
-    push(b) {
-      let text = '';
-      if (this.lead >= 0) {
-        const lead = this.lead;
-        this.lead = -1;
-        if (isTrail(b)) {
-          this.pair[0] = lead;
-          this.pair[1] = b;
-          const c = this.decoder.decode(this.pair, { stream: true });
-          if (c.codePointAt(0) !== 0xfffd) return c;
-          text = '\ufffd';
-        } else {
-          text = ' ';
-        }
-      }
-      if (isLead(b)) {
-        this.lead = b;
-      } else if (b === BELL) {
-        this.onBell();
-      } else if (b < 0x80) {
-        text += String.fromCharCode(b);
-      } else {
-        this.one[0] = b;
-        text += this.decoder.decode(this.one, { stream: true });
-      }
-      return text;
-    }
-
-    // The end of the stream: a lead byte still waiting was cut off.
-    end() {
-      const text = this.lead >= 0 ? ' ' : '';
-      this.lead = -1;
-      return text;
-    }
-  }
+  const BELL = '\u0007';
 
   // The screen keeps this much text, as a terminal keeps its scrollback.
   const SCROLLBACK_CHARS = 2000000;
@@ -171,13 +119,99 @@
     tone.stop(now + 0.13);
   }
 
+  // ---- The module's C++ side (web/bridge.cpp) ---------------------------
+
+  // These call the module's exports directly, never through ccall, so that
+  // they may run while main waits for input or is in the middle of a write.
+  const utf8Decoder = new TextDecoder('utf-8');
+  const utf8Encoder = new TextEncoder();
+
+  // The bytes of the last call's result, a view into the module's memory
+  // that lasts until its next call.
+  function resultBytes(module) {
+    const at = module._webResultData();
+    return module.HEAPU8.subarray(at, at + module._webResultSize());
+  }
+
+  // text in UTF-8 in the module's memory, with a NUL after it; the caller
+  // frees it.
+  function putUtf8(module, text) {
+    const bytes = utf8Encoder.encode(text);
+    const at = module._malloc(bytes.length + 1);
+    if (at === 0) throw new Error('the text does not fit in the memory of the page');
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    return { at, size: bytes.length };
+  }
+
+  // Typed text as the program reads it: Shift-JIS, a character CP932
+  // cannot hold sent as "?", converted in one call.
+  function typedBytes(module, text) {
+    const utf8 = putUtf8(module, text);
+    module._webEncodeTyped(utf8.at, utf8.size);
+    module._free(utf8.at);
+    const bytes = resultBytes(module).slice();
+    module._webResultRelease();
+    return bytes;
+  }
+
+  // How webReadGrammar ends, as bridge.cpp numbers it.
+  const GRAMMAR_AS_IS = 0;
+  const GRAMMAR_CONVERTED = 1;
+  const GRAMMAR_FINDINGS = 2;
+
+  // The chosen grammar file read as the grammar tool (natterix) reads it:
+  // its own rule tells a UTF-8 source (converted by its encoder) from a
+  // Shift-JIS data file (used as it is). The data file goes where the
+  // program reads it; returns whether the file was converted, and the
+  // tool's findings, one line each, for a UTF-8 source it cannot convert.
+  // Called before main starts.
+  function prepareGrammar(module, name, bytes) {
+    const place = module._webGrammarPlace(bytes.length);
+    if (place === 0) throw new Error('the file does not fit in the memory of the page');
+    module.HEAPU8.set(bytes, place);
+    const nameBytes = putUtf8(module, name);
+    const outcome = module._webReadGrammar(nameBytes.at);
+    module._free(nameBytes.at);
+    let messages = [];
+    if (outcome === GRAMMAR_FINDINGS) messages = utf8Decoder.decode(resultBytes(module)).replace(/\n$/, '').split('\n');
+    else module.FS.writeFile('/Natterix.dat', resultBytes(module));
+    module._webResultRelease();
+    return { converted: outcome === GRAMMAR_CONVERTED, messages };
+  }
+
+  // Standard output and standard error, reopened on a device of the page's
+  // own before main starts. Emscripten's stdout and stderr callbacks take
+  // a byte a call; a device takes each write(2) of the program whole,
+  // still in the module's memory, where the screen decoder reads it. Both
+  // descriptors are the one device, so the screen gets the bytes in the
+  // order they were written, as a pipe to sjisview does.
+  function attachScreen(module, write) {
+    const FS = module.FS;
+    let major = 64;
+    while (FS.getDevice(FS.makedev(major, 0))) major += 1;
+    const device = FS.makedev(major, 0);
+    FS.registerDevice(device, {
+      write: (stream, heap, at, length) => {
+        // Only the program writes here, from its own memory.
+        if (heap.buffer !== module.HEAPU8.buffer) throw new Error('a write to the screen from outside the program');
+        write(at, length);
+        return length;
+      },
+    });
+    FS.mkdev('/dev/screen', device);
+    for (const fd of [1, 2]) {
+      FS.close(FS.getStream(fd));
+      FS.open('/dev/screen', 1 /* O_WRONLY */, 0, fd, fd);
+    }
+  }
+
   // ---- One run of the program -------------------------------------------
 
   let run = null;   // the current run, or null before the first one
 
   class Run {
     constructor() {
-      this.screen = new ShiftJisScreen(ringBell);
       this.lines = [];        // typed lines not yet read, as bytes
       this.ended = false;     // the user ended the input
       this.waiting = null;    // the program's read, while it waits
@@ -185,13 +219,30 @@
       this.module = null;
     }
 
-    // The program's output, a byte at a time, standard error and standard
-    // output alike, in the order written. Emscripten hands each byte over
-    // as a signed 8-bit value.
-    write(signed) {
-      const b = signed & 0xff;
-      pending += this.screen.push(b);
-      if (b === LINE_FEED || pending.length > 4096) scheduleDraw();
+    // The size bytes the program writes at at, in its memory: standard
+    // error and standard output alike, in the order written, decoded by
+    // the module a block at a time.
+    write(at, size) {
+      for (let done = 0; done < size;) {
+        done += this.module._webShowOutput(at + done, size - done);
+        this.show(utf8Decoder.decode(resultBytes(this.module)));
+      }
+    }
+
+    // The output's end: a character cut off by it shows as a blank.
+    endOutput() {
+      this.module._webEndOutput();
+      this.show(utf8Decoder.decode(resultBytes(this.module)));
+    }
+
+    // Text for the screen; the bell rings instead of showing.
+    show(text) {
+      if (text.includes(BELL)) {
+        for (const c of text) if (c === BELL) ringBell();
+        text = text.replaceAll(BELL, '');
+      }
+      pending += text;
+      if (text.includes('\n') || pending.length > 4096) scheduleDraw();
     }
 
     // The program reads: at most size bytes of the next typed line, or
@@ -230,69 +281,6 @@
     }
   }
 
-  // Shift-JIS for a typed line, by the grammar tool's encoder inside the
-  // program's module. A character Shift-JIS cannot hold is sent as "?".
-  function encodeTyped(module, text) {
-    const bytes = [];
-    for (const c of text) {
-      const encoded = encodeUtf8(module, new TextEncoder().encode(c));
-      if (encoded.problems.length > 0) bytes.push(0x3f);
-      else bytes.push(...encoded.bytes);
-    }
-    return Uint8Array.from(bytes);
-  }
-
-  // The grammar tool's UTF-8 to CP932 conversion, run in the module. Called
-  // directly, never through ccall, so that it may run while main waits.
-  function encodeUtf8(module, utf8) {
-    const source = module._malloc(utf8.length + 1);
-    if (source === 0) throw new Error('the text does not fit in the memory of the page');
-    module.HEAPU8.set(utf8, source);
-    const count = module._webEncode(source, utf8.length);
-    module._free(source);
-    const at = module._webEncodedBytes();
-    const bytes = module.HEAPU8.slice(at, at + module._webEncodedSize());
-    const list = module._webEncodeProblems() >> 2;
-    const problems = [];
-    for (let i = 0; i < count; ++i) {
-      const [line, column, code] = module.HEAP32.subarray(list + 3 * i, list + 3 * i + 3);
-      problems.push({ line, column, code });
-    }
-    module._webEncodeRelease();
-    return { bytes, problems };
-  }
-
-  // The data file the program reads, from a grammar file as the grammar
-  // tool (natterix) reads it: its own rule, compiled into the module, tells
-  // a UTF-8 source (converted by its encoder) from a Shift-JIS data file
-  // (used as it is). Returns the bytes, whether the file was converted, and
-  // the tool's findings, one line each, for a UTF-8 source it cannot
-  // convert. Called before main starts.
-  function prepareGrammar(module, name, bytes) {
-    const nameBytes = new TextEncoder().encode(name);
-    const namePlace = module._malloc(nameBytes.length + 1);
-    const content = module._malloc(bytes.length + 1);
-    if (namePlace === 0 || content === 0) {
-      module._free(namePlace);
-      module._free(content);
-      throw new Error('the file does not fit in the memory of the page');
-    }
-    module.HEAPU8.set(nameBytes, namePlace);
-    module.HEAPU8[namePlace + nameBytes.length] = 0;
-    module.HEAPU8.set(bytes, content);
-    const count = module._webReadGrammar(namePlace, content, bytes.length);
-    module._free(content);
-    module._free(namePlace);
-    const at = module._webGrammarBytes();
-    const data = module.HEAPU8.slice(at, at + module._webGrammarSize());
-    const converted = module._webGrammarConverted() === 1;
-    const findingsAt = module._webGrammarFindings();
-    const findings = new TextDecoder('utf-8').decode(
-      module.HEAPU8.subarray(findingsAt, module.HEAPU8.indexOf(0, findingsAt)));
-    module._webGrammarRelease();
-    const messages = count > 0 ? findings.replace(/\n$/, '').split('\n') : [];
-    return { data, converted, messages };
-  }
   const FINDINGS_SHOWN = 50;
 
   const ExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
@@ -308,14 +296,13 @@
     const module = await createVelmoran({
       noInitialRun: true,
       stdin: () => null,
-      stdout: (b) => run === current && current.write(b),
-      stderr: (b) => run === current && current.write(b),
       awaitInput: (size) => (run === current ? current.read(size) : new Promise(() => {})),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
     if (run !== current) return;
     current.module = module;
+    attachScreen(module, (at, size) => run === current && current.write(at, size));
     if (chosen !== null) {
       grammarLabel.textContent = chosen.name;
       let grammar;
@@ -335,7 +322,6 @@
         return;
       }
       if (grammar.converted) grammarLabel.textContent = `${chosen.name} (UTF-8, converted)`;
-      module.FS.writeFile('/Natterix.dat', grammar.data);
     } else {
       grammarLabel.textContent = 'the shipped grammar';
     }
@@ -357,7 +343,7 @@
       status = e.status;
     }
     if (run !== current) return;
-    pending += current.screen.end();
+    current.endOutput();
     showPending();
     finish(current, status);
   }
@@ -383,12 +369,8 @@
     showPending();
     appendToScreen(echo);
     typing.textContent = '';
-    const bytes = encodeTyped(run.module, text);
-    const line = new Uint8Array(bytes.length + 1);
-    line.set(bytes);
-    line[bytes.length] = LINE_FEED;
     screenBox.scrollTop = screenBox.scrollHeight;
-    run.type(line);
+    run.type(typedBytes(run.module, text + '\n'));
   }
 
   // Text typed, pasted or composed: every line end sends a line.

@@ -3,7 +3,8 @@
 // puppeteer-core, on the site in build-web/ served from 127.0.0.1. The
 // screen is read as a person sees it (the text of the page), and compared
 // byte for byte with the native program (build/velmoran) run at the same
-// clock second under faketime, its output decoded the same way.
+// clock second under faketime, its output piped through the terminal
+// viewer (build/sjisview), as on a UTF-8 terminal.
 //
 //   node --test web/test/page_test.js      (make web-test)
 //
@@ -75,6 +76,8 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-web-'));
 test.before(async () => {
   for (const file of ['index.html', 'screen.js', 'velmoran.js', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
+  for (const file of ['velmoran', 'sjisview', 'Natterix.dat'])
+    assert.ok(fs.existsSync(path.join(NATIVE, file)), `${NATIVE}/${file} is missing: make`);
   server = await serve(SITE);
   baseUrl = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -202,25 +205,13 @@ function runNative(dataFile, input, clock) {
   return { status: run.status, bytes: fs.readFileSync(outName) };
 }
 
-// The bytes decoded as the viewer's policy says, all at once with the
-// browser's own decoder: a lead byte not followed by a trail byte is one
-// blank, and the bell makes no character.
-function decodeInBrowser(page, bytes) {
-  return page.evaluate((list) => {
-    const isLead = (b) => (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-    const isTrail = (b) => (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc);
-    const shown = [];
-    for (let i = 0; i < list.length; ++i) {
-      const b = list[i];
-      if (isLead(b)) {
-        if (i + 1 < list.length && isTrail(list[i + 1])) shown.push(b, list[++i]);
-        else shown.push(0x20);
-      } else if (b !== 0x07) {
-        shown.push(b);
-      }
-    }
-    return new TextDecoder('shift_jis').decode(Uint8Array.from(shown));
-  }, [...bytes]);
+// The bytes as the terminal viewer shows them, less the bell, which rings
+// on the page and makes no character.
+function viewNative(bytes) {
+  const viewer = spawnSync(path.join(NATIVE, 'sjisview'), [], { input: bytes, timeout: 20000 });
+  assert.equal(viewer.error, undefined, `build/sjisview did not run: ${viewer.error}`);
+  assert.equal(viewer.status, 0, viewer.stderr.toString());
+  return viewer.stdout.toString('utf8').replaceAll('\u0007', '');
 }
 
 // ---- Grammar files ----------------------------------------------------
@@ -357,7 +348,7 @@ test('with the clock fixed, the screen equals the native program\'s output byte 
   }
   await waitForStatus(page, /exit status/);
   const screen = await readScreen(page);
-  const expected = await decodeInBrowser(page, native.bytes);
+  const expected = viewNative(native.bytes);
   assert.equal(screen.output, expected);
   assert.match(screen.status, new RegExp(`exit status ${native.status}\\.`));
   assert.deepEqual(screen.echoes, lines.map((l) => l + '\n'));
@@ -373,7 +364,7 @@ test('the end of the input (Ctrl-D at an empty prompt) ends the run as the nativ
   const page = await openPage({ clock: CLOCK + 1 });
   await runSession(page, lines, { endOfInput: true });
   const screen = await readScreen(page);
-  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(screen.output, viewNative(native.bytes));
   assert.equal(native.status, 0);
   assert.match(screen.status, /exit status 0\./);
   await page.context.close();
@@ -453,7 +444,7 @@ test('a UTF-8 source is converted as the grammar tool converts it: the screen eq
   await runSession(page, lines);
   const screen = await readScreen(page);
   assert.equal(screen.grammar, 'kana.txt (UTF-8, converted)');
-  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(screen.output, viewNative(native.bytes));
   // The cut names: the lead byte left over shows as one blank.
   assert.ok(screen.output.includes(' Aねこさ  ') || screen.output.includes(' ｱｲｳ半角  '), screen.output);
   assert.ok(assertPhrasesFrom(screen.text, KANA_PHRASES) > 0);
@@ -511,6 +502,33 @@ test('a UTF-8 source that cannot be converted is reported as the grammar tool re
   }
 });
 
+// Bytes that begin no CP932 character: 0x80, 0xA0 and 0xFF alone, a lead
+// byte before a trail byte that makes no character (0x85 0x40), a lead
+// byte before a blank; and the bell inside a phrase.
+const STRAY_BYTES_GRAMMAR = Buffer.concat([
+  Buffer.from('Natterix Data Format Version 0\n\x81\x97\x95\xb6\n', 'latin1'),
+  Buffer.from([0x61, 0x80, 0x62, 0xa0, 0x63, 0xff, 0x64, 0x85, 0x40, 0x65, 0x88, 0x20, 0x66, 0x07, 0x67, 0x0a]),
+]);
+
+test('bytes that are no Shift-JIS show as the terminal viewer shows them, one column each', async () => {
+  const file = path.join(scratch, 'stray.dat');
+  fs.writeFileSync(file, STRAY_BYTES_GRAMMAR);
+  const lines = ['', '.'];
+  const native = runNative(file, lines.join('\n') + '\n', CLOCK);
+  const page = await openPage({ clock: CLOCK });
+  await waitForPrompt(page);
+  await loadGrammar(page, file);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'stray.dat', WAIT);
+  await runSession(page, lines);
+  const screen = await readScreen(page);
+  assert.equal(native.status, 0);
+  assert.equal(screen.output, viewNative(native.bytes));
+  assert.ok(screen.output.includes('a\ufffdb\ufffdc\ufffdd\ufffd@e  fg'), screen.output);
+  assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell in the phrase did not flash the screen');
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
 test('a data file with a wrong first line fails the load as the native program does, with status 1', async () => {
   const file = writeGrammar('old.dat', 'Natterix Data Format Version 1\n＠文\nねこ\n', { shiftJis: true });
   const native = runNative(file, '', CLOCK);
@@ -522,7 +540,7 @@ test('a data file with a wrong first line fails the load as the native program d
   const screen = await readScreen(page);
   assert.equal(native.status, 1);
   assert.match(screen.status, /exit status 1\./);
-  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(screen.output, viewNative(native.bytes));
   assert.ok(screen.output.endsWith('\nError : Incorrect Natterix Data file.'));
   await page.context.close();
 });
