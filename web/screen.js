@@ -27,13 +27,20 @@
 
   // The screen keeps this much text, as a terminal keeps its scrollback.
   const SCROLLBACK_CHARS = 2000000;
-  let pending = '';
+  let pending = '';     // the program's text not drawn yet
   let shownChars = 0;
   const typing = document.createElement('span');
   typing.className = 'echo typing';
   const cursor = document.createElement('span');
   cursor.className = 'cursor';
   cursor.textContent = ' ';
+
+  // The screen is blocks of whole lines, then the line being written: the
+  // program's text and the echo of typed lines as pieces inline before
+  // the typing and the cursor. A block, once there, is not laid out again,
+  // so a draw costs what it adds rather than the whole scrollback.
+  const BLOCK_CHARS = 16384;
+  const isBlock = (node) => node.nodeName === 'DIV';
 
   function resetScreen() {
     screenText.textContent = '';
@@ -44,26 +51,113 @@
     screenText.append(typing, cursor);
   }
 
-  function appendToScreen(node) {
-    screenText.insertBefore(node, typing);
-    shownChars += node.textContent.length;
-    while (shownChars > SCROLLBACK_CHARS && screenText.firstChild !== typing) {
-      shownChars -= screenText.firstChild.textContent.length;
-      screenText.firstChild.remove();
+  // Moves the pieces of the line being written, through the last line end
+  // among them, into blocks of about BLOCK_CHARS, cut after line ends; the
+  // text after that line end stays on the line being written.
+  function sealLines() {
+    let last = typing.previousSibling;
+    while (last !== null && !isBlock(last) && !last.textContent.includes('\n')) last = last.previousSibling;
+    if (last === null || isBlock(last)) return;
+    if (last.nodeType === Node.TEXT_NODE) {
+      const cut = last.data.lastIndexOf('\n') + 1;
+      if (cut < last.data.length) last.splitText(cut);
+    }
+    const anchor = last.nextSibling;
+    let first = last;
+    while (first.previousSibling !== null && !isBlock(first.previousSibling)) first = first.previousSibling;
+    const pieces = [];
+    for (let piece = first; piece !== anchor; piece = piece.nextSibling) pieces.push(piece);
+
+    let block = null;
+    let room = 0;
+    let rows = 0;
+    const add = (node) => {
+      if (block === null) {
+        block = document.createElement('div');
+        room = BLOCK_CHARS;
+        rows = 0;
+      }
+      const text = node.textContent;
+      block.append(node);
+      room -= text.length;
+      for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) rows += 1;
+    };
+    // A block's height before it is laid out, for the scroll bar (style.css).
+    const close = () => {
+      block.style.setProperty('--rows', rows);
+      screenText.insertBefore(block, anchor);
+      block = null;
+    };
+    const roomLeft = () => (block === null ? BLOCK_CHARS : room);
+    for (const piece of pieces) {
+      if (piece.nodeType !== Node.TEXT_NODE || piece.data.length <= roomLeft()) {
+        add(piece);
+        if (room <= 0) close();
+        continue;
+      }
+      // A long stretch of text is cut after line ends; a line longer than
+      // a block is a block of its own.
+      const text = piece.data;
+      piece.remove();
+      let from = 0;
+      while (from < text.length) {
+        const left = roomLeft();
+        if (text.length - from <= left) {
+          add(document.createTextNode(text.slice(from)));
+          if (room <= 0) close();
+          break;
+        }
+        let cut = text.lastIndexOf('\n', from + left - 1) + 1;
+        if (cut <= from) {
+          if (block !== null) {
+            close();
+            continue;
+          }
+          cut = text.indexOf('\n', from + left) + 1 || text.length;
+        }
+        add(document.createTextNode(text.slice(from, cut)));
+        close();
+        from = cut;
+      }
+    }
+    if (block !== null) close();
+  }
+
+  // The oldest text past the scrollback goes: whole pieces, then the
+  // front of the oldest one left.
+  function trimFront(parent, excess) {
+    while (excess > 0 && parent.firstChild !== null && parent.firstChild !== typing) {
+      const first = parent.firstChild;
+      const length = first.textContent.length;
+      if (length <= excess) {
+        first.remove();
+        excess -= length;
+      } else {
+        if (first.nodeType === Node.TEXT_NODE) first.deleteData(0, excess);
+        else trimFront(first, excess);
+        excess = 0;
+      }
     }
   }
 
-  // Puts the decoded output on the screen; the program's output arrives
-  // while it runs, and the page only draws once it waits or ends.
+  function appendToScreen(node) {
+    screenText.insertBefore(node, typing);
+    shownChars += node.textContent.length;
+    sealLines();
+    if (shownChars > SCROLLBACK_CHARS) {
+      trimFront(screenText, shownChars - SCROLLBACK_CHARS);
+      shownChars = SCROLLBACK_CHARS;
+    }
+  }
+
+  // Draws the program's text that came since the last draw: the page
+  // draws when the program waits or ends, and now and then while it works
+  // through input that was already there (a pasted block).
   function showPending() {
     if (pending === '') return;
-    const last = typing.previousSibling;
-    if (last && last.nodeType === Node.TEXT_NODE) {
-      last.appendData(pending);
-      shownChars += pending.length;
-    } else {
-      appendToScreen(document.createTextNode(pending));
-    }
+    // Of a stretch longer than the scrollback, only its end would stay.
+    if (pending.length > SCROLLBACK_CHARS) pending = pending.slice(-SCROLLBACK_CHARS);
+    appendToScreen(document.createTextNode(pending));
     pending = '';
     screenBox.scrollTop = screenBox.scrollHeight;
   }
@@ -210,11 +304,20 @@
 
   let run = null;   // the current run, or null before the first one
 
+  // How long the program may work through input that was already there
+  // before the page draws and lets the browser take keys, in milliseconds;
+  // a read takes at most PIPE_BYTES of such input, so that the page gets
+  // the chance often (a pipe, too, hands over what it holds, not all that
+  // was written to it).
+  const BUSY_MS = 50;
+  const PIPE_BYTES = 256;
+
   class Run {
     constructor() {
-      this.lines = [];        // typed lines not yet read, as bytes
+      this.input = [];        // typed input not yet read, as Shift-JIS bytes
       this.ended = false;     // the user ended the input
       this.waiting = null;    // the program's read, while it waits
+      this.busySince = 0;     // when the page last let the browser in
       this.finished = false;
       this.module = null;
     }
@@ -245,39 +348,61 @@
       if (text.includes('\n') || pending.length > 4096) scheduleDraw();
     }
 
-    // The program reads: at most size bytes of the next typed line, or
-    // null at the end of the input.
+    // The program reads at most size bytes: what is there of the input,
+    // as from a pipe, else the next line typed, or null at the end of the
+    // input.
     read(size) {
-      showPending();
       return new Promise((resolve) => {
         this.waiting = { size, resolve };
-        this.deliver();
+        this.deliver(false);
       });
     }
 
-    deliver() {
+    // Serves the waiting read, if there is one and input to serve it.
+    // fresh: the user just typed, so the program starts on it now. While
+    // it goes on with input that was already there, the page lets the
+    // browser draw and take keys every BUSY_MS of it.
+    deliver(fresh) {
       if (this.waiting === null) return;
-      const { size, resolve } = this.waiting;
-      if (this.lines.length > 0) {
-        const line = this.lines[0];
-        if (line.length <= size) this.lines.shift();
-        else this.lines[0] = line.subarray(size);
-        this.waiting = null;
-        resolve(line.subarray(0, size));
-      } else if (this.ended) {
-        this.waiting = null;
-        resolve(null);
+      if (this.input.length === 0 && !this.ended) {
+        showPending();   // the program waits for the user
+        return;
       }
+      const { size, resolve } = this.waiting;
+      this.waiting = null;
+      const bytes = this.input.length > 0 ? this.take(Math.min(size, PIPE_BYTES)) : null;
+      const now = performance.now();
+      if (fresh) this.busySince = now;
+      if (now - this.busySince < BUSY_MS) {
+        resolve(bytes);
+        return;
+      }
+      showPending();
+      setTimeout(() => {
+        this.busySince = performance.now();
+        resolve(bytes);
+      }, 0);
+    }
+
+    // At most size bytes from the front of the input.
+    take(size) {
+      const first = this.input[0];
+      if (first.length <= size) {
+        this.input.shift();
+        return first;
+      }
+      this.input[0] = first.subarray(size);
+      return first.subarray(0, size);
     }
 
     type(bytes) {
-      this.lines.push(bytes);
-      this.deliver();
+      this.input.push(bytes);
+      this.deliver(true);
     }
 
     endInput() {
       this.ended = true;
-      this.deliver();
+      this.deliver(true);
     }
   }
 
@@ -360,27 +485,51 @@
 
   // ---- The keyboard ----------------------------------------------------
 
-  function submitLine() {
-    if (run === null || run.finished || run.module === null) return;
-    const text = typing.textContent;
+  // Typed text goes to the module this many UTF-16 units at a time, so
+  // that a long paste takes little of its memory at once.
+  const TYPED_BLOCK = 4096;
+
+  // Sends lines (without their line feeds) as one piece of input, as a
+  // pipe would hand them over: echoed at once, converted to Shift-JIS a
+  // block at a time, queued for the program's reads.
+  function sendLines(lines) {
+    const text = lines.join('\n') + '\n';
+    showPending();
     const echo = document.createElement('span');
     echo.className = 'echo';
-    echo.textContent = text + '\n';
-    showPending();
+    echo.textContent = text;
     appendToScreen(echo);
-    typing.textContent = '';
     screenBox.scrollTop = screenBox.scrollHeight;
-    run.type(typedBytes(run.module, text + '\n'));
+    try {
+      for (let at = 0; at < text.length;) {
+        let end = Math.min(text.length, at + TYPED_BLOCK);
+        // A character beyond the Basic Multilingual Plane is two units,
+        // which stay in one block.
+        const last = text.charCodeAt(end - 1);
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+        run.type(typedBytes(run.module, text.slice(at, end)));
+        at = end;
+      }
+    } catch (e) {
+      say(`The typed text was not sent: ${e.message}.`);
+    }
   }
 
-  // Text typed, pasted or composed: every line end sends a line.
+  // Text typed, pasted or composed: every line end sends the line before
+  // it, and the lines of a paste go as one piece.
   function typeText(text) {
     if (run === null || run.finished) return;
     const parts = text.replace(/\r\n?/g, '\n').split('\n');
-    parts.forEach((part, i) => {
-      if (i > 0) submitLine();
-      typing.textContent += part;
-    });
+    const rest = parts.pop();
+    if (parts.length > 0 && run.module !== null) {
+      parts[0] = typing.textContent + parts[0];
+      typing.textContent = '';
+      sendLines(parts);
+    } else {
+      // Before the program has started, a line end sends nothing.
+      typing.textContent += parts.join('');
+    }
+    typing.textContent += rest;
     screenBox.scrollTop = screenBox.scrollHeight;
   }
 
@@ -394,7 +543,7 @@
     }
     if (event.key === 'Enter') {
       event.preventDefault();
-      submitLine();
+      typeText('\n');
     } else if (event.key === 'Backspace') {
       event.preventDefault();
       typing.textContent = [...typing.textContent].slice(0, -1).join('');

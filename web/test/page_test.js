@@ -133,12 +133,19 @@ async function openPage({ clock } = {}) {
 // echoed.
 function readScreen(page) {
   return page.evaluate(() => {
-    const nodes = [...document.getElementById('text').childNodes];
+    const root = document.getElementById('text');
+    let text = '';
+    let output = '';
+    const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walk.nextNode(); node !== null; node = walk.nextNode()) {
+      if (node.parentElement.closest('.cursor')) continue;
+      text += node.data;
+      if (!node.parentElement.closest('.echo')) output += node.data;
+    }
     return {
-      text: nodes.filter((n) => n.nodeType === Node.TEXT_NODE || n.matches('.echo')).map((n) => n.textContent).join(''),
-      output: nodes.filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join(''),
-      echoes: nodes.filter((n) => n.nodeType !== Node.TEXT_NODE && n.matches('.echo:not(.typing)'))
-        .map((n) => n.textContent),
+      text,
+      output,
+      echoes: [...root.querySelectorAll('.echo:not(.typing)')].map((n) => n.textContent),
       status: document.getElementById('status').textContent,
       grammar: document.getElementById('grammar-name').textContent,
     };
@@ -368,6 +375,52 @@ test('the end of the input (Ctrl-D at an empty prompt) ends the run as the nativ
   assert.equal(native.status, 0);
   assert.match(screen.status, /exit status 0\./);
   await page.context.close();
+});
+
+// Pastes text at the prompt as a person does (Ctrl-V), and returns how
+// long the page took, in milliseconds, until the program had answered it
+// all and ended (the text ends with "."); Infinity after a minute.
+function pasteUntilEnd(page, text) {
+  return page.evaluate((pasted) => new Promise((resolve) => {
+    const status = document.getElementById('status');
+    const started = performance.now();
+    const observer = new MutationObserver(() => {
+      if (!/exit status/.test(status.textContent)) return;
+      observer.disconnect();
+      resolve(performance.now() - started);
+    });
+    observer.observe(status, { childList: true, characterData: true, subtree: true });
+    setTimeout(() => resolve(Infinity), 60000);
+    const clip = new DataTransfer();
+    clip.setData('text/plain', pasted);
+    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+  }), text);
+}
+
+// A pasted block is handed over as from a pipe: queued whole, read as the
+// program asks, drawn in batches; its cost grows with its lines, not with
+// their square (once a layout and a read round trip each: 400 lines took a
+// minute).
+test('a pasted block of lines is read as from a pipe: 400 empty lines answered in seconds, 1,600 in about four times that', async () => {
+  const elapsed = {};
+  for (const lines of [400, 1600]) {
+    const input = '\n'.repeat(lines) + '.\n';
+    const page = await openPage({ clock: CLOCK });
+    await waitForPrompt(page);
+    elapsed[lines] = await pasteUntilEnd(page, input);
+    const screen = await readScreen(page);
+    assert.match(screen.status, /exit status 0\./);
+    assert.deepEqual(screen.echoes, [input], 'the block is echoed once, whole');
+    if (lines === 400) {
+      const native = runNative(path.join(NATIVE, 'Natterix.dat'), input, CLOCK);
+      assert.equal(screen.output, viewNative(native.bytes));
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context.close();
+  }
+  assert.ok(elapsed[400] < 5000, `400 pasted lines took ${elapsed[400]} ms`);
+  assert.ok(elapsed[1600] < 6 * elapsed[400] + 500,
+    `1,600 pasted lines took ${elapsed[1600]} ms, 400 took ${elapsed[400]} ms`);
 });
 
 const CAT_GRAMMAR = `Natterix Data Format Version 0
