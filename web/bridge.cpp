@@ -71,8 +71,11 @@ EMSCRIPTEN_KEEPALIVE void webResultRelease() {
 }
 
 // Room for a grammar file of size bytes, for the script to fill before
-// webReadGrammar; it stays this file's.
+// webReadGrammar; it stays this file's. Null for a file larger than the
+// page takes (VELMORAN_WEB_LARGEST_GRAMMAR, from web/CMakeLists.txt, which
+// leaves the memory to hold it twice while it is converted).
 EMSCRIPTEN_KEEPALIVE char* webGrammarPlace(int size) {
+  if (size < 0 || size > VELMORAN_WEB_LARGEST_GRAMMAR) return nullptr;
   grammarFile.assign(static_cast<std::size_t>(size), '\0');
   return grammarFile.data();
 }

@@ -20,6 +20,7 @@
   const fileInput = document.getElementById('grammar-file');
   const shippedButton = document.getElementById('shipped');
   const soundButton = document.getElementById('sound');
+  const grammarNote = document.getElementById('grammar-note');
 
   // ---- The screen ------------------------------------------------------
 
@@ -416,8 +417,12 @@
     resetScreen();
     restartButton.hidden = true;
     say('Starting…');
-    const chosen = await loadChoice();
+    if (choice === undefined) {
+      const kept = await loadChoice();
+      if (choice === undefined) choice = kept;
+    }
     if (run !== current) return;
+    const chosen = choice;
     const module = await createVelmoran({
       noInitialRun: true,
       stdin: () => null,
@@ -576,7 +581,21 @@
 
   // ---- The grammar file ------------------------------------------------
 
-  // The chosen file is kept in the browser's storage for the next visit.
+  // The largest grammar file the page takes, as web/CMakeLists.txt sets it
+  // beside the module's memory; a larger one is refused before it is read.
+  const LARGEST_GRAMMAR = createVelmoran.largestGrammar;
+  const megabytes = (size) => (size / (1024 * 1024)).toFixed(1);
+
+  // The grammar of this visit: the chosen file ({ name, bytes }), held
+  // here whether or not the browser's storage keeps it, or null for the
+  // shipped grammar; undefined until the first run has asked the storage
+  // for the file kept from the last visit.
+  let choice;
+
+  // The chosen file is kept in the browser's storage (IndexedDB) for the
+  // next visit. The storage may refuse (its quota, a private window) or
+  // never answer at all; the page does not wait on it longer than this.
+  const STORE_WAIT_MS = 10000;
   function openStore() {
     return new Promise((resolve, reject) => {
       const request = indexedDB.open('velmoran', 1);
@@ -585,48 +604,77 @@
       request.onerror = () => reject(request.error);
     });
   }
+  // What act asks of the store, once its transaction is through: a write
+  // may be refused when it commits, after the request itself went well.
   async function storeAction(mode, act) {
     const db = await openStore();
     try {
       return await new Promise((resolve, reject) => {
-        const request = act(db.transaction('grammar', mode).objectStore('grammar'));
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
+        const transaction = db.transaction('grammar', mode);
+        const request = act(transaction.objectStore('grammar'));
+        transaction.oncomplete = () => resolve(request.result);
+        transaction.onabort = () => reject(transaction.error || request.error);
       });
     } finally {
       db.close();
     }
   }
+  function answerWithin(promise) {
+    return Promise.race([promise, new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('no answer')), STORE_WAIT_MS);
+    })]);
+  }
   async function loadChoice() {
     try {
-      const kept = await storeAction('readonly', (s) => s.get('chosen'));
+      const kept = await answerWithin(storeAction('readonly', (s) => s.get('chosen')));
       return kept ? { name: kept.name, bytes: new Uint8Array(kept.bytes) } : null;
     } catch (e) {
       return null;   // no storage: the shipped grammar
     }
   }
-  async function keepChoice(choice) {
+  // Keeps chosen for the next visit, and says beside the grammar's name
+  // when the storage would not; then the file kept before goes too, so
+  // that the next visit starts with the shipped grammar.
+  async function keepChoice(chosen) {
+    grammarNote.textContent = '';
     try {
-      if (choice === null) await storeAction('readwrite', (s) => s.delete('chosen'));
-      else await storeAction('readwrite', (s) => s.put({ name: choice.name, bytes: choice.bytes.buffer }, 'chosen'));
+      if (chosen === null) await answerWithin(storeAction('readwrite', (s) => s.delete('chosen')));
+      else await answerWithin(storeAction('readwrite', (s) => s.put({ name: chosen.name, bytes: chosen.bytes.buffer }, 'chosen')));
     } catch (e) {
-      say('This browser keeps no files for the page: the choice lasts for this visit only.');
+      if (chosen !== null) storeAction('readwrite', (s) => s.delete('chosen')).catch(() => {});
+      if (choice !== chosen) return;
+      const why = e && e.name && e.name !== 'Error' ? e.name : (e && e.message) || String(e);
+      grammarNote.textContent = chosen === null
+        ? ` (the browser's storage did not forget the last file: ${why})`
+        : ` (for this visit only: the browser's storage did not keep it: ${why})`;
     }
   }
 
-  async function useFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    await keepChoice({ name: file.name, bytes });
+  function choose(chosen) {
+    choice = chosen;
     start();
+    keepChoice(chosen);
+  }
+  async function useFile(file) {
+    if (file.size > LARGEST_GRAMMAR) {
+      say(`${file.name} was not loaded: it is ${megabytes(file.size)} MB, and the page takes grammar files ` +
+        `of up to ${megabytes(LARGEST_GRAMMAR)} MB.`);
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      say(`${file.name} could not be read: ${e.message}`);
+      return;
+    }
+    choose({ name: file.name, bytes });
   }
   fileInput.addEventListener('change', () => {
     if (fileInput.files.length > 0) useFile(fileInput.files[0]);
     fileInput.value = '';
   });
-  shippedButton.addEventListener('click', async () => {
-    await keepChoice(null);
-    start();
-  });
+  shippedButton.addEventListener('click', () => choose(null));
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');

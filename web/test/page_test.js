@@ -101,13 +101,15 @@ test.after(async () => {
 // ---- Reading the screen -----------------------------------------------
 
 // A fresh page with a storage of its own; with clock (seconds), the page's
-// Date says that second from the start.
-async function openPage({ clock } = {}) {
+// Date says that second from the start; before runs in the page before
+// its own script (every visit).
+async function openPage({ clock, before } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport({ width: 800, height: 600 });
+  if (before !== undefined) await page.evaluateOnNewDocument(before);
   if (clock !== undefined) {
     await page.evaluateOnNewDocument((ms) => {
       Date.now = () => ms;
@@ -501,6 +503,116 @@ test('a UTF-8 source is converted as the grammar tool converts it: the screen eq
   // The cut names: the lead byte left over shows as one blank.
   assert.ok(screen.output.includes(' Aねこさ  ') || screen.output.includes(' ｱｲｳ半角  '), screen.output);
   assert.ok(assertPhrasesFrom(screen.text, KANA_PHRASES) > 0);
+  await page.context.close();
+});
+
+// Browser storage that will not keep a file: one that refuses it (its
+// quota, as a private window has a small one) and one whose write never
+// answers. Either way the chosen file plays from memory for this visit.
+const STUBBORN_STORAGES = [
+  {
+    name: 'refuses',
+    before: () => {
+      IDBObjectStore.prototype.put = function put() {
+        throw new DOMException('the test storage is full', 'QuotaExceededError');
+      };
+    },
+    note: / \(for this visit only: the browser's storage did not keep it: QuotaExceededError\)$/,
+    // The file kept before is dropped, so as not to come back.
+    nextVisit: 'the shipped grammar',
+  },
+  {
+    name: 'never answers',
+    before: () => {
+      const real = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function transaction(names, mode) {
+        if (mode !== 'readwrite') return real.call(this, names, mode);
+        return { objectStore: () => ({ put: () => ({}), delete: () => ({}) }) };
+      };
+    },
+    note: /^$/,   // not yet: the page waits for no answer
+    // Nothing changes a storage that never answers.
+    nextVisit: 'kana.dat',
+  },
+];
+
+test('a file the browser\'s storage does not keep plays from memory for this visit, and the page says so', async () => {
+  const file = writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true });
+  const kept = writeGrammar('kana.dat', KANA_GRAMMAR, { shiftJis: true });
+  for (const storage of STUBBORN_STORAGES) {
+    // A file kept from an earlier visit, while the storage still worked.
+    const page = await openPage();
+    await waitForPrompt(page);
+    await loadGrammar(page, kept);
+    await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'kana.dat', WAIT);
+    await waitForPrompt(page);
+    await page.evaluateOnNewDocument(storage.before);
+    await page.reload();
+    await waitForPrompt(page);
+    assert.equal((await readScreen(page)).grammar, 'kana.dat', storage.name);
+    await loadGrammar(page, file);
+    await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+    await waitForPrompt(page);
+    await typeLine(page, '');
+    await waitForPrompt(page);
+    let screen = await readScreen(page);
+    assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, `${storage.name}: ${screen.output}`);
+    assert.match(await page.$eval('#grammar-note', (n) => n.textContent), storage.note, storage.name);
+
+    // Started again, the run still has the file.
+    await typeLine(page, '.');
+    await waitForStatus(page, /exit status 0/);
+    await page.click('#restart');
+    await waitForPrompt(page);
+    await typeLine(page, '');
+    await waitForPrompt(page);
+    screen = await readScreen(page);
+    assert.equal(screen.grammar, 'cats.dat');
+    assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, storage.name);
+
+    // Not kept: the next visit does not start with it.
+    await page.reload();
+    await waitForPrompt(page);
+    screen = await readScreen(page);
+    assert.equal(screen.grammar, storage.nextVisit, storage.name);
+    assert.deepEqual(page.errors, []);
+    await page.context.close();
+  }
+});
+
+test('a file larger than the page takes is refused before it is read, naming the limit, and the run goes on', async () => {
+  const page = await openPage({
+    before: () => {
+      window.fileReads = 0;
+      const read = Blob.prototype.arrayBuffer;
+      Blob.prototype.arrayBuffer = function arrayBuffer() {
+        window.fileReads += 1;
+        return read.call(this);
+      };
+    },
+  });
+  await waitForPrompt(page);
+  // One megabyte past the limit, which the build sets beside the module's
+  // memory and hands to the page with the module's factory.
+  const limit = await page.evaluate(() => createVelmoran.largestGrammar);
+  assert.ok(Number.isInteger(limit) && limit > 0, `no limit from the build: ${limit}`);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(createVelmoran.largestGrammar + 1024 * 1024)], 'huge.dat'));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await waitForStatus(page, /not loaded/);
+  const screen = await readScreen(page);
+  const megabytes = (size) => (size / (1024 * 1024)).toFixed(1);
+  assert.equal(screen.status, `huge.dat was not loaded: it is ${megabytes(limit + 1024 * 1024)} MB, ` +
+    `and the page takes grammar files of up to ${megabytes(limit)} MB.`);
+  assert.equal(await page.evaluate(() => window.fileReads), 0, 'the file was read');
+  assert.equal(screen.grammar, 'the shipped grammar');
+  // The program that was running answers as before.
+  await typeLine(page, 'l');
+  await waitForPrompt(page);
+  assert.deepEqual((await readScreen(page)).echoes, ['l\n']);
+  assert.deepEqual(page.errors, []);
   await page.context.close();
 });
 
