@@ -1,8 +1,10 @@
-// The web build's input: standard input is the page, which hands over one
-// typed line at a time. The read suspends the whole program (Asyncify)
-// until the page has a line or the user ends the input, so the forum loop
-// above stays as it is; every other descriptor is a file of the in-memory
-// file system and is read as usual.
+// The web build's readInput (platform/input_read.h), in place of the
+// platform library's, which the build leaves out under Emscripten:
+// standard input is the page, which hands over what has been typed or
+// pasted as a pipe would. The read suspends the whole program (Asyncify)
+// until the page has input or the user ends it, so the forum loop above
+// stays as it is; every other descriptor is a file of the in-memory file
+// system and is read as usual.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -26,7 +28,7 @@ constexpr std::size_t LARGEST_REQUEST = 1 << 30;
 
 // While the program waits, the page needs a little heap of its own:
 // Asyncify keeps the suspended calls in a block it allocates at every read
-// (and gives back when the read returns), and typed lines are converted in
+// (and gives back when the read returns), and typed text is converted in
 // the module. A load may take all the heap there is, so this much is set
 // aside before main and handed back at the first read; the program itself
 // allocates nothing after its load.

@@ -1,9 +1,13 @@
 // The page around the program. The program itself (velmoran.js and
 // velmoran.wasm, built from the C++ sources) does everything the screen
-// shows; this script only moves bytes: it decodes what the program writes
-// (Shift-JIS) onto the screen, echoes what is typed and hands each line to
-// the program when it reads, rings the bell, and puts the chosen grammar
-// file where the program looks for it.
+// shows, and the module's C++ side (web/bridge.cpp) does every conversion:
+// it decodes what the program writes for the screen, turns typed text
+// into Shift-JIS and reads a grammar file as the grammar tool does. This
+// script only moves bytes and text between the page and the module, and
+// draws: it puts the program's text on the screen, echoes what is typed
+// and hands it to the program when it reads, rings the bell, keeps the
+// scrollback, and puts the chosen grammar file where the program looks
+// for it.
 'use strict';
 
 (() => {
@@ -16,76 +20,28 @@
   const fileInput = document.getElementById('grammar-file');
   const shippedButton = document.getElementById('shipped');
   const soundButton = document.getElementById('sound');
+  const grammarNote = document.getElementById('grammar-note');
 
-  // ---- Shift-JIS onto the screen -------------------------------------
+  // ---- The screen ------------------------------------------------------
 
-  const BELL = 0x07;
-  const LINE_FEED = 0x0a;
-  const isLead = (b) => (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-  const isTrail = (b) => (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc);
-
-  // Turns the program's bytes into text as they arrive, with the browser's
-  // own Shift-JIS decoder. A lead byte waits for the byte after it. One
-  // that is not followed by a trail byte is a character cut off at a
-  // field's byte count: it shows as one blank, as the terminal viewer shows
-  // it, and the byte after it counts on its own. A pair that is not a
-  // character shows as U+FFFD for its first byte, and its second byte
-  // counts on its own: one byte, one column.
-  class ShiftJisScreen {
-    constructor(onBell) {
-      this.decoder = new TextDecoder('shift_jis');
-      this.pair = new Uint8Array(2);
-      this.one = new Uint8Array(1);
-      this.lead = -1;
-      this.onBell = onBell;
-    }
-
-    // The text for byte b (often empty while a lead byte waits).
-    push(b) {
-      let text = '';
-      if (this.lead >= 0) {
-        const lead = this.lead;
-        this.lead = -1;
-        if (isTrail(b)) {
-          this.pair[0] = lead;
-          this.pair[1] = b;
-          const c = this.decoder.decode(this.pair, { stream: true });
-          if (c.codePointAt(0) !== 0xfffd) return c;
-          text = '\ufffd';
-        } else {
-          text = ' ';
-        }
-      }
-      if (isLead(b)) {
-        this.lead = b;
-      } else if (b === BELL) {
-        this.onBell();
-      } else if (b < 0x80) {
-        text += String.fromCharCode(b);
-      } else {
-        this.one[0] = b;
-        text += this.decoder.decode(this.one, { stream: true });
-      }
-      return text;
-    }
-
-    // The end of the stream: a lead byte still waiting was cut off.
-    end() {
-      const text = this.lead >= 0 ? ' ' : '';
-      this.lead = -1;
-      return text;
-    }
-  }
+  const BELL = '\u0007';
 
   // The screen keeps this much text, as a terminal keeps its scrollback.
   const SCROLLBACK_CHARS = 2000000;
-  let pending = '';
+  let pending = '';     // the program's text not drawn yet
   let shownChars = 0;
   const typing = document.createElement('span');
   typing.className = 'echo typing';
   const cursor = document.createElement('span');
   cursor.className = 'cursor';
   cursor.textContent = ' ';
+
+  // The screen is blocks of whole lines, then the line being written: the
+  // program's text and the echo of typed lines as pieces inline before
+  // the typing and the cursor. A block, once there, is not laid out again,
+  // so a draw costs what it adds rather than the whole scrollback.
+  const BLOCK_CHARS = 16384;
+  const isBlock = (node) => node.nodeName === 'DIV';
 
   function resetScreen() {
     screenText.textContent = '';
@@ -96,26 +52,113 @@
     screenText.append(typing, cursor);
   }
 
-  function appendToScreen(node) {
-    screenText.insertBefore(node, typing);
-    shownChars += node.textContent.length;
-    while (shownChars > SCROLLBACK_CHARS && screenText.firstChild !== typing) {
-      shownChars -= screenText.firstChild.textContent.length;
-      screenText.firstChild.remove();
+  // Moves the pieces of the line being written, through the last line end
+  // among them, into blocks of about BLOCK_CHARS, cut after line ends; the
+  // text after that line end stays on the line being written.
+  function sealLines() {
+    let last = typing.previousSibling;
+    while (last !== null && !isBlock(last) && !last.textContent.includes('\n')) last = last.previousSibling;
+    if (last === null || isBlock(last)) return;
+    if (last.nodeType === Node.TEXT_NODE) {
+      const cut = last.data.lastIndexOf('\n') + 1;
+      if (cut < last.data.length) last.splitText(cut);
+    }
+    const anchor = last.nextSibling;
+    let first = last;
+    while (first.previousSibling !== null && !isBlock(first.previousSibling)) first = first.previousSibling;
+    const pieces = [];
+    for (let piece = first; piece !== anchor; piece = piece.nextSibling) pieces.push(piece);
+
+    let block = null;
+    let room = 0;
+    let rows = 0;
+    const add = (node) => {
+      if (block === null) {
+        block = document.createElement('div');
+        room = BLOCK_CHARS;
+        rows = 0;
+      }
+      const text = node.textContent;
+      block.append(node);
+      room -= text.length;
+      for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) rows += 1;
+    };
+    // A block's height before it is laid out, for the scroll bar (style.css).
+    const close = () => {
+      block.style.setProperty('--rows', rows);
+      screenText.insertBefore(block, anchor);
+      block = null;
+    };
+    const roomLeft = () => (block === null ? BLOCK_CHARS : room);
+    for (const piece of pieces) {
+      if (piece.nodeType !== Node.TEXT_NODE || piece.data.length <= roomLeft()) {
+        add(piece);
+        if (room <= 0) close();
+        continue;
+      }
+      // A long stretch of text is cut after line ends; a line longer than
+      // a block is a block of its own.
+      const text = piece.data;
+      piece.remove();
+      let from = 0;
+      while (from < text.length) {
+        const left = roomLeft();
+        if (text.length - from <= left) {
+          add(document.createTextNode(text.slice(from)));
+          if (room <= 0) close();
+          break;
+        }
+        let cut = text.lastIndexOf('\n', from + left - 1) + 1;
+        if (cut <= from) {
+          if (block !== null) {
+            close();
+            continue;
+          }
+          cut = text.indexOf('\n', from + left) + 1 || text.length;
+        }
+        add(document.createTextNode(text.slice(from, cut)));
+        close();
+        from = cut;
+      }
+    }
+    if (block !== null) close();
+  }
+
+  // The oldest text past the scrollback goes: whole pieces, then the
+  // front of the oldest one left.
+  function trimFront(parent, excess) {
+    while (excess > 0 && parent.firstChild !== null && parent.firstChild !== typing) {
+      const first = parent.firstChild;
+      const length = first.textContent.length;
+      if (length <= excess) {
+        first.remove();
+        excess -= length;
+      } else {
+        if (first.nodeType === Node.TEXT_NODE) first.deleteData(0, excess);
+        else trimFront(first, excess);
+        excess = 0;
+      }
     }
   }
 
-  // Puts the decoded output on the screen; the program's output arrives
-  // while it runs, and the page only draws once it waits or ends.
+  function appendToScreen(node) {
+    screenText.insertBefore(node, typing);
+    shownChars += node.textContent.length;
+    sealLines();
+    if (shownChars > SCROLLBACK_CHARS) {
+      trimFront(screenText, shownChars - SCROLLBACK_CHARS);
+      shownChars = SCROLLBACK_CHARS;
+    }
+  }
+
+  // Draws the program's text that came since the last draw: the page
+  // draws when the program waits or ends, and now and then while it works
+  // through input that was already there (a pasted block).
   function showPending() {
     if (pending === '') return;
-    const last = typing.previousSibling;
-    if (last && last.nodeType === Node.TEXT_NODE) {
-      last.appendData(pending);
-      shownChars += pending.length;
-    } else {
-      appendToScreen(document.createTextNode(pending));
-    }
+    // Of a stretch longer than the scrollback, only its end would stay.
+    if (pending.length > SCROLLBACK_CHARS) pending = pending.slice(-SCROLLBACK_CHARS);
+    appendToScreen(document.createTextNode(pending));
     pending = '';
     screenBox.scrollTop = screenBox.scrollHeight;
   }
@@ -171,128 +214,199 @@
     tone.stop(now + 0.13);
   }
 
+  // ---- The module's C++ side (web/bridge.cpp) ---------------------------
+
+  // These call the module's exports directly, never through ccall, so that
+  // they may run while main waits for input or is in the middle of a write.
+  const utf8Decoder = new TextDecoder('utf-8');
+  const utf8Encoder = new TextEncoder();
+
+  // The bytes of the last call's result, a view into the module's memory
+  // that lasts until its next call.
+  function resultBytes(module) {
+    const at = module._webResultData();
+    return module.HEAPU8.subarray(at, at + module._webResultSize());
+  }
+
+  // text in UTF-8 in the module's memory, with a NUL after it; the caller
+  // frees it.
+  function putUtf8(module, text) {
+    const bytes = utf8Encoder.encode(text);
+    const at = module._malloc(bytes.length + 1);
+    if (at === 0) throw new Error('the text does not fit in the memory of the page');
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    return { at, size: bytes.length };
+  }
+
+  // Typed text as the program reads it: Shift-JIS, a character CP932
+  // cannot hold sent as "?", converted in one call.
+  function typedBytes(module, text) {
+    const utf8 = putUtf8(module, text);
+    module._webEncodeTyped(utf8.at, utf8.size);
+    module._free(utf8.at);
+    const bytes = resultBytes(module).slice();
+    module._webResultRelease();
+    return bytes;
+  }
+
+  // How webReadGrammar ends, as bridge.cpp numbers it.
+  const GRAMMAR_AS_IS = 0;
+  const GRAMMAR_CONVERTED = 1;
+  const GRAMMAR_FINDINGS = 2;
+
+  // The chosen grammar file read as the grammar tool (natterix) reads it:
+  // its own rule tells a UTF-8 source (converted by its encoder) from a
+  // Shift-JIS data file (used as it is). The data file goes where the
+  // program reads it; returns whether the file was converted, and the
+  // tool's findings, one line each, for a UTF-8 source it cannot convert.
+  // Called before main starts.
+  function prepareGrammar(module, name, bytes) {
+    const place = module._webGrammarPlace(bytes.length);
+    if (place === 0) throw new Error('the file does not fit in the memory of the page');
+    module.HEAPU8.set(bytes, place);
+    const nameBytes = putUtf8(module, name);
+    const outcome = module._webReadGrammar(nameBytes.at);
+    module._free(nameBytes.at);
+    let messages = [];
+    if (outcome === GRAMMAR_FINDINGS) messages = utf8Decoder.decode(resultBytes(module)).replace(/\n$/, '').split('\n');
+    else module.FS.writeFile('/Natterix.dat', resultBytes(module));
+    module._webResultRelease();
+    return { converted: outcome === GRAMMAR_CONVERTED, messages };
+  }
+
+  // Standard output and standard error, reopened on a device of the page's
+  // own before main starts. Emscripten's stdout and stderr callbacks take
+  // a byte a call; a device takes each write(2) of the program whole,
+  // still in the module's memory, where the screen decoder reads it. Both
+  // descriptors are the one device, so the screen gets the bytes in the
+  // order they were written, as a pipe to sjisview does.
+  function attachScreen(module, write) {
+    const FS = module.FS;
+    let major = 64;
+    while (FS.getDevice(FS.makedev(major, 0))) major += 1;
+    const device = FS.makedev(major, 0);
+    FS.registerDevice(device, {
+      write: (stream, heap, at, length) => {
+        // Only the program writes here, from its own memory.
+        if (heap.buffer !== module.HEAPU8.buffer) throw new Error('a write to the screen from outside the program');
+        write(at, length);
+        return length;
+      },
+    });
+    FS.mkdev('/dev/screen', device);
+    for (const fd of [1, 2]) {
+      FS.close(FS.getStream(fd));
+      FS.open('/dev/screen', 1 /* O_WRONLY */, 0, fd, fd);
+    }
+  }
+
   // ---- One run of the program -------------------------------------------
 
   let run = null;   // the current run, or null before the first one
 
+  // How long the program may work through input that was already there
+  // before the page draws and lets the browser take keys, in milliseconds;
+  // a read takes at most PIPE_BYTES of such input, so that the page gets
+  // the chance often (a pipe, too, hands over what it holds, not all that
+  // was written to it).
+  const BUSY_MS = 50;
+  const PIPE_BYTES = 256;
+
   class Run {
     constructor() {
-      this.screen = new ShiftJisScreen(ringBell);
-      this.lines = [];        // typed lines not yet read, as bytes
+      this.input = [];        // typed input not yet read, as Shift-JIS bytes
       this.ended = false;     // the user ended the input
       this.waiting = null;    // the program's read, while it waits
+      this.busySince = 0;     // when the page last let the browser in
       this.finished = false;
       this.module = null;
     }
 
-    // The program's output, a byte at a time, standard error and standard
-    // output alike, in the order written. Emscripten hands each byte over
-    // as a signed 8-bit value.
-    write(signed) {
-      const b = signed & 0xff;
-      pending += this.screen.push(b);
-      if (b === LINE_FEED || pending.length > 4096) scheduleDraw();
-    }
-
-    // The program reads: at most size bytes of the next typed line, or
-    // null at the end of the input.
-    read(size) {
-      showPending();
-      return new Promise((resolve) => {
-        this.waiting = { size, resolve };
-        this.deliver();
-      });
-    }
-
-    deliver() {
-      if (this.waiting === null) return;
-      const { size, resolve } = this.waiting;
-      if (this.lines.length > 0) {
-        const line = this.lines[0];
-        if (line.length <= size) this.lines.shift();
-        else this.lines[0] = line.subarray(size);
-        this.waiting = null;
-        resolve(line.subarray(0, size));
-      } else if (this.ended) {
-        this.waiting = null;
-        resolve(null);
+    // The size bytes the program writes at at, in its memory: standard
+    // error and standard output alike, in the order written, decoded by
+    // the module a block at a time.
+    write(at, size) {
+      for (let done = 0; done < size;) {
+        done += this.module._webShowOutput(at + done, size - done);
+        this.show(utf8Decoder.decode(resultBytes(this.module)));
       }
     }
 
+    // The output's end: a character cut off by it shows as a blank.
+    endOutput() {
+      this.module._webEndOutput();
+      this.show(utf8Decoder.decode(resultBytes(this.module)));
+    }
+
+    // Text for the screen; the bell rings instead of showing.
+    show(text) {
+      if (text.includes(BELL)) {
+        for (const c of text) if (c === BELL) ringBell();
+        text = text.replaceAll(BELL, '');
+      }
+      pending += text;
+      if (text.includes('\n') || pending.length > 4096) scheduleDraw();
+    }
+
+    // The program reads at most size bytes: what is there of the input,
+    // as from a pipe, else the next line typed, or null at the end of the
+    // input.
+    read(size) {
+      return new Promise((resolve) => {
+        this.waiting = { size, resolve };
+        this.deliver(false);
+      });
+    }
+
+    // Serves the waiting read, if there is one and input to serve it.
+    // fresh: the user just typed, so the program starts on it now. While
+    // it goes on with input that was already there, the page lets the
+    // browser draw and take keys every BUSY_MS of it.
+    deliver(fresh) {
+      if (this.waiting === null) return;
+      if (this.input.length === 0 && !this.ended) {
+        showPending();   // the program waits for the user
+        return;
+      }
+      const { size, resolve } = this.waiting;
+      this.waiting = null;
+      const bytes = this.input.length > 0 ? this.take(Math.min(size, PIPE_BYTES)) : null;
+      const now = performance.now();
+      if (fresh) this.busySince = now;
+      if (now - this.busySince < BUSY_MS) {
+        resolve(bytes);
+        return;
+      }
+      showPending();
+      setTimeout(() => {
+        this.busySince = performance.now();
+        resolve(bytes);
+      }, 0);
+    }
+
+    // At most size bytes from the front of the input.
+    take(size) {
+      const first = this.input[0];
+      if (first.length <= size) {
+        this.input.shift();
+        return first;
+      }
+      this.input[0] = first.subarray(size);
+      return first.subarray(0, size);
+    }
+
     type(bytes) {
-      this.lines.push(bytes);
-      this.deliver();
+      this.input.push(bytes);
+      this.deliver(true);
     }
 
     endInput() {
       this.ended = true;
-      this.deliver();
+      this.deliver(true);
     }
   }
 
-  // Shift-JIS for a typed line, by the grammar tool's encoder inside the
-  // program's module. A character Shift-JIS cannot hold is sent as "?".
-  function encodeTyped(module, text) {
-    const bytes = [];
-    for (const c of text) {
-      const encoded = encodeUtf8(module, new TextEncoder().encode(c));
-      if (encoded.problems.length > 0) bytes.push(0x3f);
-      else bytes.push(...encoded.bytes);
-    }
-    return Uint8Array.from(bytes);
-  }
-
-  // The grammar tool's UTF-8 to CP932 conversion, run in the module. Called
-  // directly, never through ccall, so that it may run while main waits.
-  function encodeUtf8(module, utf8) {
-    const source = module._malloc(utf8.length + 1);
-    if (source === 0) throw new Error('the text does not fit in the memory of the page');
-    module.HEAPU8.set(utf8, source);
-    const count = module._webEncode(source, utf8.length);
-    module._free(source);
-    const at = module._webEncodedBytes();
-    const bytes = module.HEAPU8.slice(at, at + module._webEncodedSize());
-    const list = module._webEncodeProblems() >> 2;
-    const problems = [];
-    for (let i = 0; i < count; ++i) {
-      const [line, column, code] = module.HEAP32.subarray(list + 3 * i, list + 3 * i + 3);
-      problems.push({ line, column, code });
-    }
-    module._webEncodeRelease();
-    return { bytes, problems };
-  }
-
-  // The data file the program reads, from a grammar file as the grammar
-  // tool (natterix) reads it: its own rule, compiled into the module, tells
-  // a UTF-8 source (converted by its encoder) from a Shift-JIS data file
-  // (used as it is). Returns the bytes, whether the file was converted, and
-  // the tool's findings, one line each, for a UTF-8 source it cannot
-  // convert. Called before main starts.
-  function prepareGrammar(module, name, bytes) {
-    const nameBytes = new TextEncoder().encode(name);
-    const namePlace = module._malloc(nameBytes.length + 1);
-    const content = module._malloc(bytes.length + 1);
-    if (namePlace === 0 || content === 0) {
-      module._free(namePlace);
-      module._free(content);
-      throw new Error('the file does not fit in the memory of the page');
-    }
-    module.HEAPU8.set(nameBytes, namePlace);
-    module.HEAPU8[namePlace + nameBytes.length] = 0;
-    module.HEAPU8.set(bytes, content);
-    const count = module._webReadGrammar(namePlace, content, bytes.length);
-    module._free(content);
-    module._free(namePlace);
-    const at = module._webGrammarBytes();
-    const data = module.HEAPU8.slice(at, at + module._webGrammarSize());
-    const converted = module._webGrammarConverted() === 1;
-    const findingsAt = module._webGrammarFindings();
-    const findings = new TextDecoder('utf-8').decode(
-      module.HEAPU8.subarray(findingsAt, module.HEAPU8.indexOf(0, findingsAt)));
-    module._webGrammarRelease();
-    const messages = count > 0 ? findings.replace(/\n$/, '').split('\n') : [];
-    return { data, converted, messages };
-  }
   const FINDINGS_SHOWN = 50;
 
   const ExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
@@ -303,19 +417,22 @@
     resetScreen();
     restartButton.hidden = true;
     say('Starting…');
-    const chosen = await loadChoice();
+    if (choice === undefined) {
+      const kept = await loadChoice();
+      if (choice === undefined) choice = kept;
+    }
     if (run !== current) return;
+    const chosen = choice;
     const module = await createVelmoran({
       noInitialRun: true,
       stdin: () => null,
-      stdout: (b) => run === current && current.write(b),
-      stderr: (b) => run === current && current.write(b),
       awaitInput: (size) => (run === current ? current.read(size) : new Promise(() => {})),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
     if (run !== current) return;
     current.module = module;
+    attachScreen(module, (at, size) => run === current && current.write(at, size));
     if (chosen !== null) {
       grammarLabel.textContent = chosen.name;
       let grammar;
@@ -335,7 +452,6 @@
         return;
       }
       if (grammar.converted) grammarLabel.textContent = `${chosen.name} (UTF-8, converted)`;
-      module.FS.writeFile('/Natterix.dat', grammar.data);
     } else {
       grammarLabel.textContent = 'the shipped grammar';
     }
@@ -357,7 +473,7 @@
       status = e.status;
     }
     if (run !== current) return;
-    pending += current.screen.end();
+    current.endOutput();
     showPending();
     finish(current, status);
   }
@@ -374,31 +490,51 @@
 
   // ---- The keyboard ----------------------------------------------------
 
-  function submitLine() {
-    if (run === null || run.finished || run.module === null) return;
-    const text = typing.textContent;
+  // Typed text goes to the module this many UTF-16 units at a time, so
+  // that a long paste takes little of its memory at once.
+  const TYPED_BLOCK = 4096;
+
+  // Sends lines (without their line feeds) as one piece of input, as a
+  // pipe would hand them over: echoed at once, converted to Shift-JIS a
+  // block at a time, queued for the program's reads.
+  function sendLines(lines) {
+    const text = lines.join('\n') + '\n';
+    showPending();
     const echo = document.createElement('span');
     echo.className = 'echo';
-    echo.textContent = text + '\n';
-    showPending();
+    echo.textContent = text;
     appendToScreen(echo);
-    typing.textContent = '';
-    const bytes = encodeTyped(run.module, text);
-    const line = new Uint8Array(bytes.length + 1);
-    line.set(bytes);
-    line[bytes.length] = LINE_FEED;
     screenBox.scrollTop = screenBox.scrollHeight;
-    run.type(line);
+    try {
+      for (let at = 0; at < text.length;) {
+        let end = Math.min(text.length, at + TYPED_BLOCK);
+        // A character beyond the Basic Multilingual Plane is two units,
+        // which stay in one block.
+        const last = text.charCodeAt(end - 1);
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+        run.type(typedBytes(run.module, text.slice(at, end)));
+        at = end;
+      }
+    } catch (e) {
+      say(`The typed text was not sent: ${e.message}.`);
+    }
   }
 
-  // Text typed, pasted or composed: every line end sends a line.
+  // Text typed, pasted or composed: every line end sends the line before
+  // it, and the lines of a paste go as one piece.
   function typeText(text) {
     if (run === null || run.finished) return;
     const parts = text.replace(/\r\n?/g, '\n').split('\n');
-    parts.forEach((part, i) => {
-      if (i > 0) submitLine();
-      typing.textContent += part;
-    });
+    const rest = parts.pop();
+    if (parts.length > 0 && run.module !== null) {
+      parts[0] = typing.textContent + parts[0];
+      typing.textContent = '';
+      sendLines(parts);
+    } else {
+      // Before the program has started, a line end sends nothing.
+      typing.textContent += parts.join('');
+    }
+    typing.textContent += rest;
     screenBox.scrollTop = screenBox.scrollHeight;
   }
 
@@ -412,7 +548,7 @@
     }
     if (event.key === 'Enter') {
       event.preventDefault();
-      submitLine();
+      typeText('\n');
     } else if (event.key === 'Backspace') {
       event.preventDefault();
       typing.textContent = [...typing.textContent].slice(0, -1).join('');
@@ -445,7 +581,21 @@
 
   // ---- The grammar file ------------------------------------------------
 
-  // The chosen file is kept in the browser's storage for the next visit.
+  // The largest grammar file the page takes, as web/CMakeLists.txt sets it
+  // beside the module's memory; a larger one is refused before it is read.
+  const LARGEST_GRAMMAR = createVelmoran.largestGrammar;
+  const megabytes = (size) => (size / (1024 * 1024)).toFixed(1);
+
+  // The grammar of this visit: the chosen file ({ name, bytes }), held
+  // here whether or not the browser's storage keeps it, or null for the
+  // shipped grammar; undefined until the first run has asked the storage
+  // for the file kept from the last visit.
+  let choice;
+
+  // The chosen file is kept in the browser's storage (IndexedDB) for the
+  // next visit. The storage may refuse (its quota, a private window) or
+  // never answer at all; the page does not wait on it longer than this.
+  const STORE_WAIT_MS = 10000;
   function openStore() {
     return new Promise((resolve, reject) => {
       const request = indexedDB.open('velmoran', 1);
@@ -454,48 +604,77 @@
       request.onerror = () => reject(request.error);
     });
   }
+  // What act asks of the store, once its transaction is through: a write
+  // may be refused when it commits, after the request itself went well.
   async function storeAction(mode, act) {
     const db = await openStore();
     try {
       return await new Promise((resolve, reject) => {
-        const request = act(db.transaction('grammar', mode).objectStore('grammar'));
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
+        const transaction = db.transaction('grammar', mode);
+        const request = act(transaction.objectStore('grammar'));
+        transaction.oncomplete = () => resolve(request.result);
+        transaction.onabort = () => reject(transaction.error || request.error);
       });
     } finally {
       db.close();
     }
   }
+  function answerWithin(promise) {
+    return Promise.race([promise, new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('no answer')), STORE_WAIT_MS);
+    })]);
+  }
   async function loadChoice() {
     try {
-      const kept = await storeAction('readonly', (s) => s.get('chosen'));
+      const kept = await answerWithin(storeAction('readonly', (s) => s.get('chosen')));
       return kept ? { name: kept.name, bytes: new Uint8Array(kept.bytes) } : null;
     } catch (e) {
       return null;   // no storage: the shipped grammar
     }
   }
-  async function keepChoice(choice) {
+  // Keeps chosen for the next visit, and says beside the grammar's name
+  // when the storage would not; then the file kept before goes too, so
+  // that the next visit starts with the shipped grammar.
+  async function keepChoice(chosen) {
+    grammarNote.textContent = '';
     try {
-      if (choice === null) await storeAction('readwrite', (s) => s.delete('chosen'));
-      else await storeAction('readwrite', (s) => s.put({ name: choice.name, bytes: choice.bytes.buffer }, 'chosen'));
+      if (chosen === null) await answerWithin(storeAction('readwrite', (s) => s.delete('chosen')));
+      else await answerWithin(storeAction('readwrite', (s) => s.put({ name: chosen.name, bytes: chosen.bytes.buffer }, 'chosen')));
     } catch (e) {
-      say('This browser keeps no files for the page: the choice lasts for this visit only.');
+      if (chosen !== null) storeAction('readwrite', (s) => s.delete('chosen')).catch(() => {});
+      if (choice !== chosen) return;
+      const why = e && e.name && e.name !== 'Error' ? e.name : (e && e.message) || String(e);
+      grammarNote.textContent = chosen === null
+        ? ` (the browser's storage did not forget the last file: ${why})`
+        : ` (for this visit only: the browser's storage did not keep it: ${why})`;
     }
   }
 
-  async function useFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    await keepChoice({ name: file.name, bytes });
+  function choose(chosen) {
+    choice = chosen;
     start();
+    keepChoice(chosen);
+  }
+  async function useFile(file) {
+    if (file.size > LARGEST_GRAMMAR) {
+      say(`${file.name} was not loaded: it is ${megabytes(file.size)} MB, and the page takes grammar files ` +
+        `of up to ${megabytes(LARGEST_GRAMMAR)} MB.`);
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      say(`${file.name} could not be read: ${e.message}`);
+      return;
+    }
+    choose({ name: file.name, bytes });
   }
   fileInput.addEventListener('change', () => {
     if (fileInput.files.length > 0) useFile(fileInput.files[0]);
     fileInput.value = '';
   });
-  shippedButton.addEventListener('click', async () => {
-    await keepChoice(null);
-    start();
-  });
+  shippedButton.addEventListener('click', () => choose(null));
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');

@@ -3,7 +3,8 @@
 // puppeteer-core, on the site in build-web/ served from 127.0.0.1. The
 // screen is read as a person sees it (the text of the page), and compared
 // byte for byte with the native program (build/velmoran) run at the same
-// clock second under faketime, its output decoded the same way.
+// clock second under faketime, its output piped through the terminal
+// viewer (build/sjisview), as on a UTF-8 terminal.
 //
 //   node --test web/test/page_test.js      (make web-test)
 //
@@ -75,6 +76,8 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-web-'));
 test.before(async () => {
   for (const file of ['index.html', 'screen.js', 'velmoran.js', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
+  for (const file of ['velmoran', 'sjisview', 'Natterix.dat'])
+    assert.ok(fs.existsSync(path.join(NATIVE, file)), `${NATIVE}/${file} is missing: make`);
   server = await serve(SITE);
   baseUrl = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -98,13 +101,15 @@ test.after(async () => {
 // ---- Reading the screen -----------------------------------------------
 
 // A fresh page with a storage of its own; with clock (seconds), the page's
-// Date says that second from the start.
-async function openPage({ clock } = {}) {
+// Date says that second from the start; before runs in the page before
+// its own script (every visit).
+async function openPage({ clock, before } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport({ width: 800, height: 600 });
+  if (before !== undefined) await page.evaluateOnNewDocument(before);
   if (clock !== undefined) {
     await page.evaluateOnNewDocument((ms) => {
       Date.now = () => ms;
@@ -130,12 +135,19 @@ async function openPage({ clock } = {}) {
 // echoed.
 function readScreen(page) {
   return page.evaluate(() => {
-    const nodes = [...document.getElementById('text').childNodes];
+    const root = document.getElementById('text');
+    let text = '';
+    let output = '';
+    const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walk.nextNode(); node !== null; node = walk.nextNode()) {
+      if (node.parentElement.closest('.cursor')) continue;
+      text += node.data;
+      if (!node.parentElement.closest('.echo')) output += node.data;
+    }
     return {
-      text: nodes.filter((n) => n.nodeType === Node.TEXT_NODE || n.matches('.echo')).map((n) => n.textContent).join(''),
-      output: nodes.filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join(''),
-      echoes: nodes.filter((n) => n.nodeType !== Node.TEXT_NODE && n.matches('.echo:not(.typing)'))
-        .map((n) => n.textContent),
+      text,
+      output,
+      echoes: [...root.querySelectorAll('.echo:not(.typing)')].map((n) => n.textContent),
       status: document.getElementById('status').textContent,
       grammar: document.getElementById('grammar-name').textContent,
     };
@@ -202,25 +214,13 @@ function runNative(dataFile, input, clock) {
   return { status: run.status, bytes: fs.readFileSync(outName) };
 }
 
-// The bytes decoded as the viewer's policy says, all at once with the
-// browser's own decoder: a lead byte not followed by a trail byte is one
-// blank, and the bell makes no character.
-function decodeInBrowser(page, bytes) {
-  return page.evaluate((list) => {
-    const isLead = (b) => (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-    const isTrail = (b) => (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc);
-    const shown = [];
-    for (let i = 0; i < list.length; ++i) {
-      const b = list[i];
-      if (isLead(b)) {
-        if (i + 1 < list.length && isTrail(list[i + 1])) shown.push(b, list[++i]);
-        else shown.push(0x20);
-      } else if (b !== 0x07) {
-        shown.push(b);
-      }
-    }
-    return new TextDecoder('shift_jis').decode(Uint8Array.from(shown));
-  }, [...bytes]);
+// The bytes as the terminal viewer shows them, less the bell, which rings
+// on the page and makes no character.
+function viewNative(bytes) {
+  const viewer = spawnSync(path.join(NATIVE, 'sjisview'), [], { input: bytes, timeout: 20000 });
+  assert.equal(viewer.error, undefined, `build/sjisview did not run: ${viewer.error}`);
+  assert.equal(viewer.status, 0, viewer.stderr.toString());
+  return viewer.stdout.toString('utf8').replaceAll('\u0007', '');
 }
 
 // ---- Grammar files ----------------------------------------------------
@@ -357,7 +357,7 @@ test('with the clock fixed, the screen equals the native program\'s output byte 
   }
   await waitForStatus(page, /exit status/);
   const screen = await readScreen(page);
-  const expected = await decodeInBrowser(page, native.bytes);
+  const expected = viewNative(native.bytes);
   assert.equal(screen.output, expected);
   assert.match(screen.status, new RegExp(`exit status ${native.status}\\.`));
   assert.deepEqual(screen.echoes, lines.map((l) => l + '\n'));
@@ -373,10 +373,56 @@ test('the end of the input (Ctrl-D at an empty prompt) ends the run as the nativ
   const page = await openPage({ clock: CLOCK + 1 });
   await runSession(page, lines, { endOfInput: true });
   const screen = await readScreen(page);
-  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(screen.output, viewNative(native.bytes));
   assert.equal(native.status, 0);
   assert.match(screen.status, /exit status 0\./);
   await page.context.close();
+});
+
+// Pastes text at the prompt as a person does (Ctrl-V), and returns how
+// long the page took, in milliseconds, until the program had answered it
+// all and ended (the text ends with "."); Infinity after a minute.
+function pasteUntilEnd(page, text) {
+  return page.evaluate((pasted) => new Promise((resolve) => {
+    const status = document.getElementById('status');
+    const started = performance.now();
+    const observer = new MutationObserver(() => {
+      if (!/exit status/.test(status.textContent)) return;
+      observer.disconnect();
+      resolve(performance.now() - started);
+    });
+    observer.observe(status, { childList: true, characterData: true, subtree: true });
+    setTimeout(() => resolve(Infinity), 60000);
+    const clip = new DataTransfer();
+    clip.setData('text/plain', pasted);
+    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+  }), text);
+}
+
+// A pasted block is handed over as from a pipe: queued whole, read as the
+// program asks, drawn in batches; its cost grows with its lines, not with
+// their square (once a layout and a read round trip each: 400 lines took a
+// minute).
+test('a pasted block of lines is read as from a pipe: 400 empty lines answered in seconds, 1,600 in about four times that', async () => {
+  const elapsed = {};
+  for (const lines of [400, 1600]) {
+    const input = '\n'.repeat(lines) + '.\n';
+    const page = await openPage({ clock: CLOCK });
+    await waitForPrompt(page);
+    elapsed[lines] = await pasteUntilEnd(page, input);
+    const screen = await readScreen(page);
+    assert.match(screen.status, /exit status 0\./);
+    assert.deepEqual(screen.echoes, [input], 'the block is echoed once, whole');
+    if (lines === 400) {
+      const native = runNative(path.join(NATIVE, 'Natterix.dat'), input, CLOCK);
+      assert.equal(screen.output, viewNative(native.bytes));
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context.close();
+  }
+  assert.ok(elapsed[400] < 5000, `400 pasted lines took ${elapsed[400]} ms`);
+  assert.ok(elapsed[1600] < 6 * elapsed[400] + 500,
+    `1,600 pasted lines took ${elapsed[1600]} ms, 400 took ${elapsed[400]} ms`);
 });
 
 const CAT_GRAMMAR = `Natterix Data Format Version 0
@@ -453,10 +499,120 @@ test('a UTF-8 source is converted as the grammar tool converts it: the screen eq
   await runSession(page, lines);
   const screen = await readScreen(page);
   assert.equal(screen.grammar, 'kana.txt (UTF-8, converted)');
-  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(screen.output, viewNative(native.bytes));
   // The cut names: the lead byte left over shows as one blank.
   assert.ok(screen.output.includes(' Aねこさ  ') || screen.output.includes(' ｱｲｳ半角  '), screen.output);
   assert.ok(assertPhrasesFrom(screen.text, KANA_PHRASES) > 0);
+  await page.context.close();
+});
+
+// Browser storage that will not keep a file: one that refuses it (its
+// quota, as a private window has a small one) and one whose write never
+// answers. Either way the chosen file plays from memory for this visit.
+const STUBBORN_STORAGES = [
+  {
+    name: 'refuses',
+    before: () => {
+      IDBObjectStore.prototype.put = function put() {
+        throw new DOMException('the test storage is full', 'QuotaExceededError');
+      };
+    },
+    note: / \(for this visit only: the browser's storage did not keep it: QuotaExceededError\)$/,
+    // The file kept before is dropped, so as not to come back.
+    nextVisit: 'the shipped grammar',
+  },
+  {
+    name: 'never answers',
+    before: () => {
+      const real = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function transaction(names, mode) {
+        if (mode !== 'readwrite') return real.call(this, names, mode);
+        return { objectStore: () => ({ put: () => ({}), delete: () => ({}) }) };
+      };
+    },
+    note: /^$/,   // not yet: the page waits for no answer
+    // Nothing changes a storage that never answers.
+    nextVisit: 'kana.dat',
+  },
+];
+
+test('a file the browser\'s storage does not keep plays from memory for this visit, and the page says so', async () => {
+  const file = writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true });
+  const kept = writeGrammar('kana.dat', KANA_GRAMMAR, { shiftJis: true });
+  for (const storage of STUBBORN_STORAGES) {
+    // A file kept from an earlier visit, while the storage still worked.
+    const page = await openPage();
+    await waitForPrompt(page);
+    await loadGrammar(page, kept);
+    await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'kana.dat', WAIT);
+    await waitForPrompt(page);
+    await page.evaluateOnNewDocument(storage.before);
+    await page.reload();
+    await waitForPrompt(page);
+    assert.equal((await readScreen(page)).grammar, 'kana.dat', storage.name);
+    await loadGrammar(page, file);
+    await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+    await waitForPrompt(page);
+    await typeLine(page, '');
+    await waitForPrompt(page);
+    let screen = await readScreen(page);
+    assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, `${storage.name}: ${screen.output}`);
+    assert.match(await page.$eval('#grammar-note', (n) => n.textContent), storage.note, storage.name);
+
+    // Started again, the run still has the file.
+    await typeLine(page, '.');
+    await waitForStatus(page, /exit status 0/);
+    await page.click('#restart');
+    await waitForPrompt(page);
+    await typeLine(page, '');
+    await waitForPrompt(page);
+    screen = await readScreen(page);
+    assert.equal(screen.grammar, 'cats.dat');
+    assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, storage.name);
+
+    // Not kept: the next visit does not start with it.
+    await page.reload();
+    await waitForPrompt(page);
+    screen = await readScreen(page);
+    assert.equal(screen.grammar, storage.nextVisit, storage.name);
+    assert.deepEqual(page.errors, []);
+    await page.context.close();
+  }
+});
+
+test('a file larger than the page takes is refused before it is read, naming the limit, and the run goes on', async () => {
+  const page = await openPage({
+    before: () => {
+      window.fileReads = 0;
+      const read = Blob.prototype.arrayBuffer;
+      Blob.prototype.arrayBuffer = function arrayBuffer() {
+        window.fileReads += 1;
+        return read.call(this);
+      };
+    },
+  });
+  await waitForPrompt(page);
+  // One megabyte past the limit, which the build sets beside the module's
+  // memory and hands to the page with the module's factory.
+  const limit = await page.evaluate(() => createVelmoran.largestGrammar);
+  assert.ok(Number.isInteger(limit) && limit > 0, `no limit from the build: ${limit}`);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(createVelmoran.largestGrammar + 1024 * 1024)], 'huge.dat'));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await waitForStatus(page, /not loaded/);
+  const screen = await readScreen(page);
+  const megabytes = (size) => (size / (1024 * 1024)).toFixed(1);
+  assert.equal(screen.status, `huge.dat was not loaded: it is ${megabytes(limit + 1024 * 1024)} MB, ` +
+    `and the page takes grammar files of up to ${megabytes(limit)} MB.`);
+  assert.equal(await page.evaluate(() => window.fileReads), 0, 'the file was read');
+  assert.equal(screen.grammar, 'the shipped grammar');
+  // The program that was running answers as before.
+  await typeLine(page, 'l');
+  await waitForPrompt(page);
+  assert.deepEqual((await readScreen(page)).echoes, ['l\n']);
+  assert.deepEqual(page.errors, []);
   await page.context.close();
 });
 
@@ -511,6 +667,33 @@ test('a UTF-8 source that cannot be converted is reported as the grammar tool re
   }
 });
 
+// Bytes that begin no CP932 character: 0x80, 0xA0 and 0xFF alone, a lead
+// byte before a trail byte that makes no character (0x85 0x40), a lead
+// byte before a blank; and the bell inside a phrase.
+const STRAY_BYTES_GRAMMAR = Buffer.concat([
+  Buffer.from('Natterix Data Format Version 0\n\x81\x97\x95\xb6\n', 'latin1'),
+  Buffer.from([0x61, 0x80, 0x62, 0xa0, 0x63, 0xff, 0x64, 0x85, 0x40, 0x65, 0x88, 0x20, 0x66, 0x07, 0x67, 0x0a]),
+]);
+
+test('bytes that are no Shift-JIS show as the terminal viewer shows them, one column each', async () => {
+  const file = path.join(scratch, 'stray.dat');
+  fs.writeFileSync(file, STRAY_BYTES_GRAMMAR);
+  const lines = ['', '.'];
+  const native = runNative(file, lines.join('\n') + '\n', CLOCK);
+  const page = await openPage({ clock: CLOCK });
+  await waitForPrompt(page);
+  await loadGrammar(page, file);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'stray.dat', WAIT);
+  await runSession(page, lines);
+  const screen = await readScreen(page);
+  assert.equal(native.status, 0);
+  assert.equal(screen.output, viewNative(native.bytes));
+  assert.ok(screen.output.includes('a\ufffdb\ufffdc\ufffdd\ufffd@e  fg'), screen.output);
+  assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell in the phrase did not flash the screen');
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
 test('a data file with a wrong first line fails the load as the native program does, with status 1', async () => {
   const file = writeGrammar('old.dat', 'Natterix Data Format Version 1\n＠文\nねこ\n', { shiftJis: true });
   const native = runNative(file, '', CLOCK);
@@ -522,7 +705,7 @@ test('a data file with a wrong first line fails the load as the native program d
   const screen = await readScreen(page);
   assert.equal(native.status, 1);
   assert.match(screen.status, /exit status 1\./);
-  assert.equal(screen.output, await decodeInBrowser(page, native.bytes));
+  assert.equal(screen.output, viewNative(native.bytes));
   assert.ok(screen.output.endsWith('\nError : Incorrect Natterix Data file.'));
   await page.context.close();
 });
