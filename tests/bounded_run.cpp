@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "tests/support/live_process.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ constexpr std::chrono::milliseconds POLL_SLICE{10};
 void closeFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
-}
-
-// The program starts with the default signal actions and mask, whatever
-// this test process has changed for itself.
-void restoreSignalDefaults() {
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 }  // namespace
@@ -56,7 +47,7 @@ BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>&
   child_ = fork();
   if (child_ < 0) std::abort();
   if (child_ == 0) {
-    restoreSignalDefaults();
+    restoreDefaultSignals();
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
