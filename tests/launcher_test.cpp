@@ -1,8 +1,9 @@
 // The launcher velmoran on pipes: the grammar it chooses (its own, the
 // player's, or a file named on the command line, Shift-JIS or UTF-8), the
 // screen raw or through the viewer, the program's exit status passed on,
-// no temporary file left behind, and an installed copy of this build that
-// finds its program and grammar from wherever it lies.
+// no temporary file left behind (wherever TMPDIR points), and an installed
+// copy of this build that finds its program and grammar from wherever it
+// lies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -183,6 +184,29 @@ TEST_F(LauncherTest, PassesTheProgramsExitStatusOn) {
   // The end of the input ends the run as "." does.
   RunResult ended = run({"--sjis"}, {}, "\n");
   EXPECT_EQ(ended.status, 0);
+}
+
+// A relative TMPDIR is taken from the directory the launcher starts in,
+// even one whose name begins with "-"; one that does not exist is the
+// launcher's error, before the program starts.
+TEST_F(LauncherTest, TakesARelativeTmpdirFromWhereItStarts) {
+  for (const char* tmpdir : {"reltmp", "-x", "a/../reltmp"}) {
+    std::string dir = cwd().path() + "/" + tmpdir;
+    fs::create_directories(dir);
+    RunResult run = this->run({"--grammar", GRAMMAR_SOURCE, "--utf8"}, {std::string("TMPDIR=") + tmpdir});
+    EXPECT_EQ(run.status, 0) << tmpdir << run.err;
+    EXPECT_GE(promptsIn(run.out), 2) << tmpdir;
+    EXPECT_TRUE(fs::is_empty(dir)) << tmpdir << ": the converted grammar was left behind";
+    fs::remove_all(cwd().path() + "/" + tmpdir);
+  }
+  for (const char* tmpdir : {"missing", "-x"}) {
+    RunResult run = this->run({"--grammar", GRAMMAR_SOURCE, "--utf8"}, {std::string("TMPDIR=") + tmpdir});
+    EXPECT_EQ(run.status, 2) << tmpdir;
+    EXPECT_EQ(run.out, "") << tmpdir;
+    std::string message = "velmoran: cannot make a temporary directory in " + cwd().path() + "/" + tmpdir + "\n";
+    EXPECT_TRUE(run.err.ends_with(message)) << tmpdir << ":\n" << run.err;
+    EXPECT_FALSE(fs::exists(cwd().path() + "/" + tmpdir)) << tmpdir;
+  }
 }
 
 // This build installed into a directory whose path holds blanks, then
