@@ -1,17 +1,26 @@
 // The launcher velmoran on pipes: the grammar it chooses (its own, the
 // player's, or a file named on the command line, Shift-JIS or UTF-8), the
 // screen raw or through the viewer, the program's exit status passed on,
-// no temporary file left behind, and an installed copy of this build that
-// finds its program and grammar from wherever it lies.
+// signals that end the session at once, no temporary file left behind
+// (wherever TMPDIR points), and an installed copy of this build that finds
+// its program and grammar from wherever it lies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/screen.h"
 #include "tests/support/grammar_bytes.h"
+#include "tests/support/live_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
@@ -23,6 +32,11 @@ namespace fs = std::filesystem;
 
 // The form every phrase of the test grammars takes on the screen.
 constexpr char MARK_UTF8[] = "ねこ";
+// A launcher ended by a signal ends within this; one that put the signal
+// off would wait for the end of its input, which never comes here.
+constexpr auto SIGNAL_BOUND = std::chrono::seconds(1);
+// Only a hang takes this long to start a session.
+constexpr auto START_BOUND = std::chrono::seconds(30);
 
 // A grammar whose every phrase is ねこ, in UTF-8 source form.
 std::string markSource() { return grammarFile({"＠文", MARK_UTF8}); }
@@ -32,17 +46,19 @@ std::string markSource() { return grammarFile({"＠文", MARK_UTF8}); }
 // unset unless env (NAME=VALUE) sets it.
 class LauncherTest : public ::testing::Test {
  protected:
-  RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                const std::string& input = "\n.\n", const std::string& launcher = BUILD_LAUNCHER) {
+  // The command line that runs the launcher so.
+  std::vector<std::string> commandLine(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                                       const std::string& launcher = BUILD_LAUNCHER) const {
     std::vector<std::string> argv{"env", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG",
                                   "XDG_DATA_HOME=" + home_.path(), "TMPDIR=" + tmp_.path()};
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back(launcher);
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<const char*> pointers;
-    for (const std::string& arg : argv) pointers.push_back(arg.c_str());
-    pointers.push_back(nullptr);
-    return runCommand(cwd_.path(), input, pointers.data());
+    return argv;
+  }
+  RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::string& input = "\n.\n", const std::string& launcher = BUILD_LAUNCHER) {
+    return runCommand(cwd_.path(), input, commandLine(args, env, launcher));
   }
   // Entries left in the temporary directory.
   std::size_t leftInTmp() const {
@@ -190,6 +206,155 @@ TEST_F(LauncherTest, PassesTheProgramsExitStatusOn) {
   // The end of the input ends the run as "." does.
   RunResult ended = run({"--sjis"}, {}, "\n");
   EXPECT_EQ(ended.status, 0);
+}
+
+std::uint64_t bitOf(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+std::string nameOf(int signal) { return std::string("SIG") + sigabbrev_np(signal); }
+
+// Expects status (as waitpid gives it) to tell of an end by signal.
+void expectKilledBy(const std::optional<int>& status, int signal, const std::string& what) {
+  ASSERT_TRUE(status) << what << ": still running after " << SIGNAL_BOUND.count() << " s";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
+      << what << ": wait status " << *status << ", not killed by " << nameOf(signal);
+}
+
+// SIGTERM, SIGHUP and SIGQUIT sent to the launcher while the game waits
+// for input, or to its whole process group (as timeout without
+// --foreground does): the program and the viewer end, the temporary
+// directory goes, and the launcher ends by that signal at once, with no
+// word of its own. SIGINT changes nothing.
+TEST_F(LauncherTest, ASignalEndsTheSessionAtOnceAndTheLauncherByIt) {
+  cwd().write("source.txt", markSource());
+  const std::string program = fs::canonical(VELMORAN_BINARY).string();
+  const std::string viewer = fs::canonical(SJISVIEW_BINARY).string();
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (bool utf8 : {false, true}) {
+      for (bool toGroup : {false, true}) {
+        const std::string what =
+            nameOf(signal) + (utf8 ? " --utf8" : " --sjis") + (toGroup ? " to the process group" : "");
+        LiveProcess launcher(cwd().path(), commandLine({"--grammar", "source.txt", utf8 ? "--utf8" : "--sjis"}));
+        ASSERT_TRUE(launcher.awaitOutput(INPUT_PROMPT, 1, START_BOUND)) << what << launcher.err();
+        kill(toGroup ? -launcher.pid() : launcher.pid(), SIGINT);
+        ASSERT_TRUE(launcher.send("\n"));
+        ASSERT_TRUE(launcher.awaitOutput(INPUT_PROMPT, 2, START_BOUND)) << what << ": no prompt after SIGINT";
+
+        std::vector<pid_t> programs, viewers;
+        for (pid_t pid : sessionProcesses(launcher.pid())) {
+          std::string file = executableOf(pid);
+          if (file == program) programs.push_back(pid);
+          if (file == viewer) viewers.push_back(pid);
+        }
+        EXPECT_EQ(programs.size(), 1u) << what;
+        EXPECT_EQ(viewers.size(), utf8 ? 1u : 0u) << what;
+        // Both ignore SIGINT (Ctrl-C) and SIGXFSZ (a file-size limit is a
+        // write error), and end by the signals that end a session.
+        std::vector<pid_t> both = programs;
+        both.insert(both.end(), viewers.begin(), viewers.end());
+        for (pid_t pid : both) {
+          std::uint64_t ignored = ignoredSignals(pid);
+          EXPECT_EQ(ignored & (bitOf(SIGINT) | bitOf(SIGXFSZ)), bitOf(SIGINT) | bitOf(SIGXFSZ)) << what;
+          EXPECT_EQ(ignored & (bitOf(SIGHUP) | bitOf(SIGQUIT) | bitOf(SIGTERM)), 0u) << what;
+        }
+        EXPECT_EQ(leftInTmp(), 1u) << what;
+
+        kill(toGroup ? -launcher.pid() : launcher.pid(), signal);
+        expectKilledBy(launcher.waitFor(SIGNAL_BOUND), signal, what);
+        EXPECT_EQ(sessionProcesses(launcher.pid()), std::vector<pid_t>{}) << what << ": processes left";
+        EXPECT_EQ(leftInTmp(), 0u) << what;
+        std::string err = launcher.err();
+        EXPECT_EQ(err.substr(err.find('\n') + 1), "") << what << ": more than the banner:\n" << err;
+      }
+    }
+  }
+}
+
+// timeout --foreground sends SIGTERM to the launcher alone, and SIGKILL
+// after -k if it is still there: the launcher ends by the first.
+TEST_F(LauncherTest, EndsAtOnceUnderTimeout) {
+  cwd().write("source.txt", markSource());
+  std::vector<std::string> argv{"timeout", "--foreground", "-k", "20", "2"};
+  for (const std::string& word : commandLine({"--grammar", "source.txt", "--utf8"})) argv.push_back(word);
+  LiveProcess timeout(cwd().path(), argv);
+  ASSERT_TRUE(timeout.awaitOutput(INPUT_PROMPT, 1, START_BOUND)) << timeout.err();
+  std::optional<int> status = timeout.waitFor(START_BOUND);
+  ASSERT_TRUE(status) << "still running";
+  // 124: timed out, and the command ended by the SIGTERM (137 after
+  // SIGKILL).
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 124) << "wait status " << *status;
+  EXPECT_EQ(sessionProcesses(timeout.pid()), std::vector<pid_t>{});
+  EXPECT_EQ(leftInTmp(), 0u);
+}
+
+// The launcher of a tree whose natterix stands in for a conversion that
+// lasts until it is ended: SIGTERM ends it, and so does SIGINT (Ctrl-C),
+// which is ignored only once the game runs.
+TEST_F(LauncherTest, ASignalWhileTheGrammarIsConvertedEndsTheConversion) {
+  ScratchDir tree;
+  fs::create_directories(tree.path() + "/launcher");
+  fs::copy_file(BUILD_LAUNCHER, tree.path() + "/launcher/velmoran");
+  fs::create_symlink(VELMORAN_BINARY, tree.path() + "/velmoran");
+  fs::create_symlink(SJISVIEW_BINARY, tree.path() + "/sjisview");
+  tree.write("natterix", "#!/bin/sh\necho converting\nexec sleep 600\n");
+  fs::permissions(tree.path() + "/natterix", fs::perms::owner_all);
+  cwd().write("source.txt", markSource());
+  for (int signal : {SIGTERM, SIGINT}) {
+    LiveProcess launcher(cwd().path(),
+                         commandLine({"--grammar", "source.txt", "--utf8"}, {}, tree.path() + "/launcher/velmoran"));
+    ASSERT_TRUE(launcher.awaitOutput("converting\n", 1, START_BOUND)) << nameOf(signal) << launcher.err();
+    kill(launcher.pid(), signal);
+    expectKilledBy(launcher.waitFor(SIGNAL_BOUND), signal, nameOf(signal));
+    EXPECT_EQ(sessionProcesses(launcher.pid()), std::vector<pid_t>{}) << nameOf(signal);
+    EXPECT_EQ(leftInTmp(), 0u) << nameOf(signal);
+  }
+}
+
+// A relative TMPDIR is taken from the directory the launcher starts in,
+// even one whose name begins with "-"; one that does not exist is the
+// launcher's error, before the program starts.
+TEST_F(LauncherTest, TakesARelativeTmpdirFromWhereItStarts) {
+  for (const char* tmpdir : {"reltmp", "-x", "a/../reltmp"}) {
+    std::string dir = cwd().path() + "/" + tmpdir;
+    fs::create_directories(dir);
+    RunResult run = this->run({"--grammar", GRAMMAR_SOURCE, "--utf8"}, {std::string("TMPDIR=") + tmpdir});
+    EXPECT_EQ(run.status, 0) << tmpdir << run.err;
+    EXPECT_GE(promptsIn(run.out), 2) << tmpdir;
+    EXPECT_TRUE(fs::is_empty(dir)) << tmpdir << ": the converted grammar was left behind";
+    fs::remove_all(cwd().path() + "/" + tmpdir);
+  }
+  for (const char* tmpdir : {"missing", "-x"}) {
+    RunResult run = this->run({"--grammar", GRAMMAR_SOURCE, "--utf8"}, {std::string("TMPDIR=") + tmpdir});
+    EXPECT_EQ(run.status, 2) << tmpdir;
+    EXPECT_EQ(run.out, "") << tmpdir;
+    std::string message = "velmoran: cannot make a temporary directory in " + cwd().path() + "/" + tmpdir + "\n";
+    EXPECT_TRUE(run.err.ends_with(message)) << tmpdir << ":\n" << run.err;
+    EXPECT_FALSE(fs::exists(cwd().path() + "/" + tmpdir)) << tmpdir;
+  }
+}
+
+// Under a file-size limit, writing past it is a write error that the
+// tools report; nothing of the session dies of SIGXFSZ.
+TEST_F(LauncherTest, AFileSizeLimitKillsNothing) {
+  const std::string limit = "--fsize=4096";
+  // natterix cannot write the whole converted grammar: its message, and
+  // the launcher's status for a grammar that cannot be converted.
+  std::vector<std::string> argv{"prlimit", limit};
+  for (const std::string& word : commandLine({"--grammar", GRAMMAR_SOURCE})) argv.push_back(word);
+  RunResult converting = runCommand(cwd().path(), "", argv);
+  EXPECT_EQ(converting.status, 1) << converting.err;
+  EXPECT_NE(converting.err.find("natterix: cannot write "), std::string::npos) << converting.err;
+  EXPECT_EQ(leftInTmp(), 0u);
+
+  // The screen of many batches to a file, through the viewer or not.
+  ScratchDir out;
+  for (const char* screen : {"--sjis", "--utf8"}) {
+    std::vector<std::string> shell{"sh", "-c", "exec prlimit " + limit + " \"$@\" >'" + out.path() + "/screen'", "sh"};
+    for (const std::string& word : commandLine({screen})) shell.push_back(word);
+    RunResult capped = runCommand(cwd().path(), std::string(200, '\n'), shell);
+    EXPECT_NE(capped.status, 128 + SIGXFSZ) << screen << capped.err;
+    EXPECT_EQ(capped.err.find("File size limit"), std::string::npos) << screen << capped.err;
+    EXPECT_EQ(fs::file_size(out.path() + "/screen"), 4096u) << screen;
+  }
 }
 
 // This build installed into a directory whose path holds blanks, then

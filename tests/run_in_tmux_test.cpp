@@ -1,8 +1,10 @@
 // make run and the installed launcher as a person uses them: typed at an
 // interactive shell in a terminal (a tmux pane), Enter shows a batch in
 // readable Japanese, Ctrl-C at the prompt changes nothing, Ctrl-Z hands the
-// terminal back to the shell until fg, and "." ends the run with status 0.
-// Skipped where tmux is not installed.
+// terminal back to the shell until fg (as often as it is typed), and "."
+// ends the run with status 0; a launcher killed from outside or by the
+// shell gives the terminal back and leaves nothing behind. Skipped where
+// tmux is not installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/live_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
@@ -59,6 +62,9 @@ class TmuxSession {
   // Everything the pane has shown, its history included, wrapped lines
   // joined.
   std::string screen() { return tmux({"capture-pane", "-p", "-J", "-S", "-", "-E", "-"}).out; }
+  // The process the pane runs, the interactive shell: its session's
+  // leader.
+  pid_t shell() { return static_cast<pid_t>(std::stol(tmux({"display-message", "-p", "#{pane_pid}"}).out)); }
   // Waits until done(screen) holds; false after HANG_TIMEOUT.
   bool waitFor(const std::function<bool(const std::string&)>& done) {
     auto deadline = std::chrono::steady_clock::now() + HANG_TIMEOUT;
@@ -175,11 +181,104 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
   pane.keys({"Enter"});
   pane.keys({"l", "Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
+  // And again.
+  pane.keys({"C-z"});
+  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[2], std::to_string(128 + SIGSTOP)) << pane.screen();
+  pane.type("fg");
+  pane.keys({"Enter"});
+  pane.keys({"l", "Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(4))) << pane.screen();
 
   pane.keys({".", "Enter"});
-  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
-  EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
+  ASSERT_TRUE(pane.waitFor(statuses(4))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[3], "0") << pane.screen();
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
+}
+
+// Waits until done() holds; false after HANG_TIMEOUT.
+bool eventually(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + HANG_TIMEOUT;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
+  return true;
+}
+
+// The launcher that the pane's shell runs: the child of the shell whose
+// command line runs the script launcher; -1 when there is none.
+pid_t launcherOf(TmuxSession& pane, const std::string& launcher) {
+  pid_t shell = pane.shell();
+  for (pid_t pid : sessionProcesses(shell)) {
+    std::vector<std::string> line = commandLineOf(pid);
+    if (line.size() >= 2 && line[1] == launcher && parentOf(pid) == shell) return pid;
+  }
+  return -1;
+}
+
+// Only the shell is left in the pane's session: the run left no process.
+auto onlyTheShell(TmuxSession& pane) {
+  return [&pane] { return sessionProcesses(pane.shell()) == std::vector<pid_t>{pane.shell()}; };
+}
+
+// Types a command that prints, and sees it run: the shell has the
+// terminal again.
+void expectTheShellReads(TmuxSession& pane, std::size_t statusesBefore) {
+  pane.type("echo shell-back");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(statuses(statusesBefore + 1))) << pane.screen();
+  EXPECT_NE(pane.screen().find("\nshell-back\n"), std::string::npos) << pane.screen();
+}
+
+// The build's launcher in a terminal, ended from outside while the forum
+// waits for a line (SIGTERM to the launcher's process), and by the shell's
+// kill of it while it is stopped. bg cannot run the forum in the
+// background: it stops again at once, and fg carries on.
+TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir elsewhere;
+  ScratchDir tmp;
+  TmuxSession pane(interactiveShell(elsewhere.path(), "LANG=C.UTF-8 TMPDIR='" + tmp.path() + "'"));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  const std::string command = std::string("'") + BUILD_LAUNCHER + "' --grammar '" + SOURCE_DIR + "/data/natterix.txt'";
+
+  pane.type(command);
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
+  pid_t launcher = launcherOf(pane, BUILD_LAUNCHER);
+  ASSERT_GT(launcher, 0) << "no launcher in the pane's session";
+  ASSERT_FALSE(std::filesystem::is_empty(tmp.path()));
+  kill(launcher, SIGTERM);
+  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[1], std::to_string(128 + SIGTERM)) << pane.screen();
+  EXPECT_TRUE(onlyTheShell(pane)()) << "processes left";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
+  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 2));
+
+  pane.type(command);
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
+  pane.keys({"C-z"});
+  ASSERT_TRUE(pane.waitFor(statuses(4))) << pane.screen();
+  pane.type("bg");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(statuses(5))) << pane.screen();
+  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 5));
+  pane.type("fg");
+  pane.keys({"Enter"});
+  pane.keys({"l", "Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
+
+  pane.keys({"C-z"});
+  ASSERT_TRUE(pane.waitFor(statuses(7))) << pane.screen();
+  pane.type("kill %1");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(statuses(8))) << pane.screen();
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
+  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 8));
 }
 
 // natterix screen typed at a terminal in a UTF-8 locale: the prompt shows

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "tests/support/live_process.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-// The program starts with the default signal actions and mask, whatever
-// this test process has changed for itself.
-void restoreSignalDefaults() {
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
 }  // namespace
 
 BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits) : prompts_(promptCounter()), separators_(SEPARATOR_LINE) {
@@ -47,7 +38,7 @@ BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>&
   child_ = fork();
   if (child_ < 0) std::abort();
   if (child_ == 0) {
-    restoreSignalDefaults();
+    restoreDefaultSignals();
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);

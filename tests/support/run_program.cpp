@@ -35,6 +35,13 @@ RunResult runCommand(const std::string& dir, const std::string& input, const cha
   return result;
 }
 
+RunResult runCommand(const std::string& dir, const std::string& input, const std::vector<std::string>& argv) {
+  std::vector<const char*> pointers;
+  for (const std::string& arg : argv) pointers.push_back(arg.c_str());
+  pointers.push_back(nullptr);
+  return runCommand(dir, input, pointers.data());
+}
+
 RunResult runProgram(const std::string& dir, const std::string& input) {
   const char* const argv[] = {VELMORAN_BINARY, nullptr};
   return runCommand(dir, input, argv);

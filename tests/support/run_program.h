@@ -16,6 +16,7 @@ struct RunResult {
 RunResult runProgram(const std::string& dir, const std::string& input);
 // Runs any command line (argv[0] searched in PATH) the same way.
 RunResult runCommand(const std::string& dir, const std::string& input, const char* const* argv);
+RunResult runCommand(const std::string& dir, const std::string& input, const std::vector<std::string>& argv);
 
 // Runs the natterix binary with args in dir on input, with the
 // assignments of environment given to env first (the C locale unless a
