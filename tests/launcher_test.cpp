@@ -345,14 +345,21 @@ TEST_F(LauncherTest, AFileSizeLimitKillsNothing) {
   EXPECT_NE(converting.err.find("natterix: cannot write "), std::string::npos) << converting.err;
   EXPECT_EQ(leftInTmp(), 0u);
 
-  // The screen of many batches to a file, through the viewer or not.
+  // The screen of many batches to a file, through the viewer or not: the
+  // status and the message of whichever could not write.
   ScratchDir out;
-  for (const char* screen : {"--sjis", "--utf8"}) {
+  const struct {
+    const char* screen;
+    int status;
+    const char* said;
+  } screens[] = {{"--sjis", 2, "velmoran: write error: File too large\n"},
+                 {"--utf8", 1, "sjisview: cannot write standard output: File too large\n"}};
+  for (const auto& [screen, status, said] : screens) {
     std::vector<std::string> shell{"sh", "-c", "exec prlimit " + limit + " \"$@\" >'" + out.path() + "/screen'", "sh"};
     for (const std::string& word : commandLine({screen})) shell.push_back(word);
     RunResult capped = runCommand(cwd().path(), std::string(200, '\n'), shell);
-    EXPECT_NE(capped.status, 128 + SIGXFSZ) << screen << capped.err;
-    EXPECT_EQ(capped.err.find("File size limit"), std::string::npos) << screen << capped.err;
+    EXPECT_EQ(capped.status, status) << screen << capped.err;
+    EXPECT_TRUE(capped.err.ends_with(said)) << screen << capped.err;
     EXPECT_EQ(fs::file_size(out.path() + "/screen"), 4096u) << screen;
   }
 }
