@@ -1,6 +1,6 @@
 // The one place where the program's input is read from a descriptor, so
-// that a build for another host can supply its own (the web page's waits
-// for the page to deliver a line).
+// that a build for another host can supply its own (the web page's,
+// web/input_read_web.cpp, waits until the page has input for it).
 #pragma once
 
 #include <cstddef>

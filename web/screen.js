@@ -409,7 +409,7 @@
 
   const FINDINGS_SHOWN = 50;
 
-  const ExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
+  const isExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
 
   async function start() {
     const current = new Run();
@@ -463,7 +463,7 @@
       // What returning from main does: all pending output is written.
       module._fflush(0);
     } catch (e) {
-      if (!ExitStatus(e)) {
+      if (!isExitStatus(e)) {
         if (run !== current) return;
         showPending();
         say(`The program stopped on an error of the page: ${e}`);
