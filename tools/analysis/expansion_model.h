@@ -22,6 +22,7 @@ struct ModelPiece {
   std::uint16_t size;     // its bytes: a rule name, matched exactly
   std::int16_t rule;      // the rule it names, or -1
 };
+static_assert(sizeof(ModelPiece) == 6, "a large grammar's model holds millions of pieces");
 
 // One alternative, as a view into the store and the model.
 struct ModelAlternative {
@@ -94,5 +95,6 @@ class ExpansionModel {
   std::vector<std::size_t> ruleBase_;
   std::vector<std::size_t> alternativeBase_;
   std::vector<std::uint32_t> pieceStart_;   // relative to the rule's base
+  static_assert(sizeof(decltype(pieceStart_)::value_type) == 4, "four bytes an alternative");
   std::vector<ModelPiece> pieces_;
 };
