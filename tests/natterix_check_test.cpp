@@ -200,6 +200,23 @@ std::string messageOf(const std::string& content, const std::string& kind) {
   return "(no " + kind + " finding)";
 }
 
+// An undefined piece tells where it stands on its line, in characters,
+// and the name a did-you-mean points to, for an editor's one-click fix.
+TEST(NatterixCheckFix, AnUndefinedPieceNearARuleOffersItsName) {
+  std::vector<Finding> findings = findingsOf(cp932Grammar({"＠文", "＝あいさつ＋相手＋だれか", "＠あいさつ", "やあ", "＠相手x", "ねこ"}));
+  std::vector<const Finding*> undefined;
+  for (const Finding& f : findings)
+    if (f.kind == FindingKind::Undefined) undefined.push_back(&f);
+  ASSERT_EQ(undefined.size(), 2u);
+  EXPECT_EQ(undefined[0]->line, 3);
+  EXPECT_EQ(undefined[0]->column, 7);
+  EXPECT_EQ(undefined[0]->fixFrom, cp932("相手"));
+  EXPECT_EQ(undefined[0]->fixTo, cp932("相手x"));
+  // Nothing near enough: no fix, but still its place.
+  EXPECT_EQ(undefined[1]->column, 10);
+  EXPECT_EQ(undefined[1]->fixTo, "");
+}
+
 TEST(CheckMessages, SayWhatIsWrongWithTheHeader) {
   EXPECT_NE(messageOf("", "header").find("missing"), std::string::npos);
   EXPECT_NE(messageOf(marker::HEADER, "header").find("no line end"), std::string::npos);

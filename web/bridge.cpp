@@ -9,6 +9,9 @@
 //     Shift-JIS, '?' standing for a character CP932 cannot hold.
 //   - The program's output, a write at a time, decoded by the screen
 //     decoder, exactly as sjisview shows it.
+//   - For the grammar studio: a source checked by natterix's own checks,
+//     with its findings in natterix check's words, and phrases sampled
+//     with the steps that made them, as natterix sample --trace shows them.
 //
 // One way back: a call returns a number, and the bytes it made, if any,
 // are the result, read with webResultData and webResultSize until the
@@ -25,6 +28,12 @@
 #include "cp932/encode.h"
 #include "cp932/screen_decoder.h"
 #include "platform/io_limits.h"
+#include "grammar/markers.h"
+#include "grammar/random.h"
+#include "tools/analysis/derivation.h"
+#include "tools/analysis/expansion_model.h"
+#include "tools/checks/grammar_check.h"
+#include "tools/checks/report.h"
 #include "tools/text/finding_line.h"
 #include "tools/text/source_encoding.h"
 
@@ -56,6 +65,38 @@ enum GrammarOutcome : int {
   GRAMMAR_FINDINGS = 2,    // a UTF-8 source that cannot be converted: the
                            // result is the findings, a line each
 };
+
+// text as a JSON string; text is UTF-8.
+std::string json(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20) {
+      static const char HEX[] = "0123456789abcdef";
+      out += "\\u00";
+      out += HEX[b >> 4];
+      out += HEX[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The grammar file put in place, read as natterix reads it: the findings
+// of a UTF-8 source that cannot be converted (UTF-8 messages), and the
+// loaded grammar, or null when the source cannot be converted.
+std::unique_ptr<LoadedGrammar> readPlacedGrammar(const char* name, std::vector<SourceFinding>& problems) {
+  GrammarText text = toCp932(std::move(grammarFile), std::nullopt);
+  std::string().swap(grammarFile);
+  problems = sourceFindings(text, true, EncodingAdvice::WithoutOption);
+  (void)name;
+  if (!problems.empty()) return nullptr;
+  return std::make_unique<LoadedGrammar>(std::move(text));
+}
 
 }  // namespace
 
@@ -124,6 +165,86 @@ EMSCRIPTEN_KEEPALIVE int webShowOutput(const char* sjis, int size) {
 EMSCRIPTEN_KEEPALIVE int webEndOutput() {
   result = std::string_view(shown, screen.finish(shown));
   return static_cast<int>(result.size());
+}
+
+// Checks the grammar file put in place as natterix check does, for the
+// file named name (a C string, the caller's). Returns how many findings
+// there are; the result is JSON in UTF-8:
+//   {"findings": [{"line", "column" (in characters; 0: none), "error",
+//                  "kind", "message", "text" (the line natterix check
+//                  prints), "fix" (when one is offered: {"from", "to"},
+//                  the characters at column and what to write instead)}...],
+//    "rules": [{"name", "line"}...]}   (empty when the grammar did not load)
+EMSCRIPTEN_KEEPALIVE int webCheckGrammar(const char* name) {
+  std::vector<SourceFinding> problems;
+  std::unique_ptr<LoadedGrammar> loaded = readPlacedGrammar(name, problems);
+  std::vector<Finding> findings;
+  if (loaded) findings = checkGrammar(*loaded);
+  std::vector<ReportLine> lines = reportLines(name, problems, findings, true);
+  std::string out = "{\"findings\":[";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ReportLine& l = lines[i];
+    out += (i ? ",{" : "{");
+    out += "\"line\":" + std::to_string(l.line) + ",\"column\":" + std::to_string(l.column);
+    out += std::string(",\"error\":") + (l.error ? "true" : "false");
+    out += ",\"kind\":" + json(l.kind) + ",\"message\":" + json(l.message) + ",\"text\":" + json(l.text);
+    if (!l.fixTo.empty()) out += ",\"fix\":{\"from\":" + json(l.fixFrom) + ",\"to\":" + json(l.fixTo) + "}";
+    out += "}";
+  }
+  out += "],\"rules\":[";
+  if (loaded && loaded->loadSucceeded()) {
+    ExpansionModel model(*loaded);
+    for (int r = 0; r < model.ruleCount(); ++r)
+      out += (r ? "," : "") + std::string("{\"name\":") + json(screenUtf8(model.name(r))) +
+             ",\"line\":" + std::to_string(model.line(r)) + "}";
+  }
+  out += "]}";
+  setOwned(std::move(out));
+  return static_cast<int>(lines.size());
+}
+
+// count phrases of the rule named rule (UTF-8, the caller's; empty: the
+// start symbol) from the grammar file put in place, after seeding the
+// random source with seed, as natterix sample --seed does. Returns how
+// many were made: -1 when the file cannot be converted or does not load,
+// with the result the findings that say why, a line each, as webCheckGrammar's
+// texts; else the result is JSON in UTF-8:
+//   {"phrases": [{"text", "trace" (natterix sample --trace's lines),
+//                 "steps": [{"depth", "name", "line" (0: none), "chosen",
+//                            "added" (false: the step added nothing)}...]}...]}
+EMSCRIPTEN_KEEPALIVE int webSampleGrammar(const char* name, const char* rule, int seed, int count) {
+  std::vector<SourceFinding> problems;
+  std::unique_ptr<LoadedGrammar> loaded = readPlacedGrammar(name, problems);
+  if (!loaded || !loaded->loadSucceeded()) {
+    std::vector<Finding> findings;
+    if (loaded) findings = checkGrammar(*loaded);
+    std::string text;
+    for (const ReportLine& l : reportLines(name, problems, findings, true)) text += l.text;
+    setOwned(std::move(text));
+    return -1;
+  }
+  std::string ruleName;
+  utf8ToCp932Lossy(rule, ruleName);
+  if (ruleName.empty()) ruleName = START_SYMBOL;
+  seedRandom(static_cast<std::uint32_t>(seed));
+  std::string out = "{\"phrases\":[";
+  for (int i = 0; i < count; ++i) {
+    Derivation made = derive(*loaded, ruleName.c_str());
+    out += (i ? ",{" : "{");
+    out += "\"text\":" + json(screenUtf8(made.phrase)) + ",\"trace\":" + json(screenUtf8(traceLines(made))) +
+           ",\"steps\":[";
+    for (std::size_t s = 0; s < made.steps.size(); ++s) {
+      const DerivationStep& step = made.steps[s];
+      out += (s ? ",{" : "{");
+      out += "\"depth\":" + std::to_string(step.depth) + ",\"name\":" + json(screenUtf8(step.name)) +
+             ",\"line\":" + std::to_string(step.line) + ",\"chosen\":" + json(screenUtf8(step.chosen)) +
+             ",\"added\":" + (step.line != 0 ? "true" : "false") + "}";
+    }
+    out += "]}";
+  }
+  out += "]}";
+  setOwned(std::move(out));
+  return count;
 }
 
 }

@@ -14,7 +14,10 @@
 
 class FindingList {
  public:
-  void add(long line, FindingKind kind, std::string message) { findings_.push_back({line, kind, std::move(message)}); }
+  void add(long line, FindingKind kind, std::string message) {
+    findings_.push_back({line, kind, std::move(message), 0, {}, {}});
+  }
+  void add(Finding finding) { findings_.push_back(std::move(finding)); }
   const std::vector<Finding>& all() const { return findings_; }
 
  private:

@@ -51,4 +51,10 @@ struct Finding {
   long line;             // line of the file, counted from 1
   FindingKind kind;
   std::string message;   // Shift-JIS text; bytes that are not are escaped
+  // Where on the line the finding is, in characters from 1 (0: the whole
+  // line), and a fix an editor may offer: the characters there, fixFrom,
+  // to be written as fixTo (both Shift-JIS; fixTo empty: no fix). natterix
+  // check prints neither; the web page's grammar studio offers the fix.
+  long column = 0;
+  std::string fixFrom, fixTo;
 };

@@ -1,4 +1,5 @@
 // Pieces of expansions, as the generator cuts them.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -57,8 +58,14 @@ class PieceChecks {
     if (name.empty()) {
       checkEmpty(alternative, index);
     } else if (!checkLookalike(alternative.line, name) && !checkLong(alternative.line, name)) {
-      out_.add(alternative.line, FindingKind::Undefined,
-               "piece " + quoted(name) + " names no rule, so it adds nothing" + hint(name));
+      std::string suggested;
+      Finding finding{alternative.line, FindingKind::Undefined,
+                      "piece " + quoted(name) + " names no rule, so it adds nothing" + hint(name, suggested), 0, {}, {}};
+      // Characters before the piece, counted as an editor counts them.
+      std::vector<bool> starts = characterStarts(std::string_view(alternative.text, piece.offset));
+      finding.column = static_cast<long>(std::count(starts.begin(), starts.end(), true));
+      if (!suggested.empty()) finding.fixFrom = name, finding.fixTo = suggested;
+      out_.add(std::move(finding));
     }
   }
 
@@ -96,13 +103,17 @@ class PieceChecks {
     return true;
   }
 
-  // A rule that differs only in blanks, else the closest rule name.
-  std::string hint(const std::string& name) {
+  // A rule that differs only in blanks, else the closest rule name; the
+  // name it points to goes to suggested.
+  std::string hint(const std::string& name, std::string& suggested) {
     auto found = bareNames_.find(std::string(withoutBlanks(name)));
-    if (found != bareNames_.end())
+    if (found != bareNames_.end()) {
+      suggested = found->second;
       return " (rule " + quoted(found->second) + " differs only in blanks, which are part of a name)";
+    }
     int closest = suggestion_.closest(name);
     if (closest < 0) return "";
+    suggested = model_.name(closest);
     return ": did you mean rule " + quoted(model_.name(closest)) + " of line " + std::to_string(model_.line(closest)) +
            "?";
   }

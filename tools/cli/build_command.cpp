@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "tools/cli/commands.h"
-#include "tools/cli/report.h"
+#include "tools/checks/report.h"
 #include "tools/files/output_file.h"
 
 int runBuild(const Options& options) {

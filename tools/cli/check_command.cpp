@@ -3,7 +3,7 @@
 
 #include "tools/cli/commands.h"
 #include "tools/checks/grammar_check.h"
-#include "tools/cli/report.h"
+#include "tools/checks/report.h"
 
 namespace {
 
