@@ -177,7 +177,8 @@ TEST(FileSizeLimit, TheProgramAndTheViewerReportIt) {
     dir.write("Natterix.dat", readFile(SHIPPED_GRAMMAR));
     std::vector<std::string> line = underLimit(limit);
     const char* const program[] = {line[0].c_str(), line[1].c_str(), line[2].c_str(), VELMORAN_BINARY, nullptr};
-    RunResult r = runCommand(dir.path(), std::string(20, '\n') + ".\n", program);
+    // Enough batches that even the shortest screen passes the largest limit.
+    RunResult r = runCommand(dir.path(), std::string(400, '\n') + ".\n", program);
     EXPECT_EQ(r.status, 2) << limit << ": " << r.err;
     const std::string lost = "velmoran: write error: File too large\n";
     EXPECT_TRUE(r.err.size() > lost.size() && r.err.compare(r.err.size() - lost.size(), lost.size(), lost) == 0) << limit << ": " << r.err;
