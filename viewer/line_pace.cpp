@@ -16,8 +16,9 @@ constexpr std::uint64_t STRETCH_BYTES = std::uint64_t{1} << 20;
 
 LinePace::LinePace(std::uint32_t baud) : baud_(baud) {}
 
+// Rounded up, so that a byte has arrived by its time by arrivedBy's count.
 LinePace::Clock::time_point LinePace::arrivalOf(std::uint64_t byte) const {
-  return start_ + Nanoseconds(byte * BITS_PER_BYTE * NS_PER_SECOND / baud_);
+  return start_ + Nanoseconds((byte * BITS_PER_BYTE * NS_PER_SECOND + baud_ - 1) / baud_);
 }
 
 void LinePace::startAt(Clock::time_point now) {
