@@ -221,6 +221,11 @@ TEST_F(LauncherTest, PassesTheProgramsExitStatusOn) {
     EXPECT_EQ(failed.status, 1) << screen;
     EXPECT_NE((failed.out + failed.err).find("Error : Incorrect Natterix Data file."), std::string::npos) << screen;
     EXPECT_EQ(leftInTmp(), 0u);
+    // With a seed, the same status, and natterix's word for it.
+    RunResult seeded = run({"--grammar", "Natterix.dat", screen, "--seed", "3"});
+    EXPECT_EQ(seeded.status, 1) << screen;
+    EXPECT_NE((seeded.out + seeded.err).find("Natterix.dat:1: error: header line"), std::string::npos) << screen;
+    EXPECT_EQ(leftInTmp(), 0u);
   }
   // The end of the input ends the run as "." does.
   RunResult ended = run({"--sjis"}, {}, "\n");
