@@ -534,6 +534,11 @@ TEST_F(LauncherTest, AnInstalledCopyIsRelocatable) {
     RunResult own = run({"--grammar", "source.txt", "--utf8"}, {}, "\n.\n", launcher);
     EXPECT_EQ(own.status, 0) << launcher << own.err;
     EXPECT_NE(own.out.find(std::string(" ") + MARK_UTF8 + "\n"), std::string::npos) << launcher;
+    // natterix for a seed, sjisview for a line speed.
+    RunResult seeded = run({"--seed", "5", "--baud", "19200", "--utf8"}, {}, "\n.\n", launcher);
+    EXPECT_EQ(seeded.status, 0) << launcher << seeded.err;
+    EXPECT_EQ(seeded.out, run({"--seed", "5", "--utf8"}).out) << launcher;
+    EXPECT_GE(promptsIn(seeded.out), 2u) << launcher;
   }
   EXPECT_EQ(leftInTmp(), 0u);
 }
