@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/exit_status.h"
 #include "app/forum.h"
+#include "app/screen.h"
 #include "platform/heap.h"
 #include "grammar/natterix.h"
 #include "platform/stack_reserve.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-// "Velmoran Version 最初" and the notice.
-constexpr char BANNER[] = "Velmoran Version \x8D\xC5\x8F\x89  Copyright (C) 2026 Velmoran Project";
 constexpr char DATA_FILE[] = "Natterix.dat";
 constexpr char LOAD_ERROR[] = "Error : Incorrect Natterix Data file.";
 constexpr char WRITE_ERROR[] = "velmoran: write error: ";
@@ -41,7 +40,7 @@ int main() {
   reserveStack(STACK_NEEDED);
   setUpHeap();
   setUpConsole();
-  errPrintf("%s\n", BANNER);
+  errPrintf("%s", BANNER);
   theGrammar = heapCreate<Natterix>(DATA_FILE);
   if (theGrammar->error) {
     errPrintf("\n");

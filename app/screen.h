@@ -8,6 +8,10 @@
 
 #include <cstdio>
 
+// The line the program writes on standard error when it starts, before
+// it loads the grammar: "Velmoran Version 最初" and the notice.
+inline constexpr char BANNER[] = "Velmoran Version \x8D\xC5\x8F\x89  Copyright (C) 2026 Velmoran Project\n";
+
 // [Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他
 inline constexpr char PROMPT_LINE[] =
     "[Ret/\x94\xD4\x8D\x86]\x93\xC7\x82\xDE [U]\x93\xC7\x82\xDC\x82\xC8\x82\xA2  [A]\xB1\xCD\xDF "

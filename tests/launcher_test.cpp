@@ -2,8 +2,9 @@
 // player's, or a file named on the command line, Shift-JIS or UTF-8), the
 // screen raw or through the viewer, the program's exit status passed on,
 // signals that end the session at once, no temporary file left behind
-// (wherever TMPDIR points), and an installed copy of this build that finds
-// its program and grammar from wherever it lies.
+// (wherever TMPDIR points), the screen of a seed given as the program shows
+// it, the screen at a line's pace, and an installed copy of this build that
+// finds its program and grammar from wherever it lies.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "cp932/screen_decoder.h"
+#include "tests/support/frozen_clock.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/live_process.h"
 #include "tests/support/run_program.h"
@@ -37,6 +40,8 @@ constexpr char MARK_UTF8[] = "ねこ";
 constexpr auto SIGNAL_BOUND = std::chrono::seconds(1);
 // Only a hang takes this long to start a session.
 constexpr auto START_BOUND = std::chrono::seconds(30);
+// How long a paced screen is watched to tell its pace.
+constexpr auto PACE_WATCHED = std::chrono::milliseconds(2500);
 
 // A grammar whose every phrase is ねこ, in UTF-8 source form.
 std::string markSource() { return grammarFile({"＠文", MARK_UTF8}); }
@@ -80,19 +85,33 @@ TEST_F(LauncherTest, TellsItsVersionAndUsage) {
   RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"usage: velmoran [--grammar FILE | --shipped-grammar] [--utf8 | --sjis]",
-                           "--shipped-grammar  use the grammar that came with the program", "XDG_DATA_HOME",
-                           "Exit status"})
+                           "[--seed N] [--baud N]", "--shipped-grammar  use the grammar that came with the program",
+                           "--seed N           play the screen of seed N, 0 to 65535",
+                           "300, 1200, 2400, 9600 or 19200", "XDG_DATA_HOME", "Exit status"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text << " not in:\n" << help.out;
 }
 
 TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
   for (std::vector<std::string> args : {std::vector<std::string>{"-x"}, {"--grammar"}, {"--grammar="}, {"extra"},
                                         {"--grammar", "Natterix.dat", "--shipped-grammar"},
-                                        {"--shipped-grammar", "--grammar=Natterix.dat"}}) {
+                                        {"--shipped-grammar", "--grammar=Natterix.dat"},
+                                        // Seeds are 0 to 65535, line speeds those of the era's modems.
+                                        {"--seed"}, {"--seed="}, {"--seed", "65536"}, {"--seed", "-1"},
+                                        {"--seed", "1e3"}, {"--seed", "0x10"}, {"--seed", "99999999999999999999"},
+                                        {"--baud"}, {"--baud=1201"}, {"--baud", "0"}, {"--baud", "110"},
+                                        {"--baud", "38400"}, {"--baud", "+1200"}}) {
     RunResult run = this->run(args);
-    EXPECT_EQ(run.status, 2) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
+    const std::string what = ::testing::PrintToString(args);
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_EQ(run.out, "") << what;
     EXPECT_NE(run.err.find("velmoran: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Velmoran Version"), std::string::npos) << what << ": the program started";
+  }
+  // A number that is not a seed or a line speed: the usage, as for an
+  // unknown argument.
+  for (const char* wrong : {"--seed=70000", "--baud=75"}) {
+    RunResult run = this->run({wrong});
+    EXPECT_NE(run.err.find("usage: velmoran"), std::string::npos) << wrong << ":\n" << run.err;
   }
 }
 
@@ -202,10 +221,124 @@ TEST_F(LauncherTest, PassesTheProgramsExitStatusOn) {
     EXPECT_EQ(failed.status, 1) << screen;
     EXPECT_NE((failed.out + failed.err).find("Error : Incorrect Natterix Data file."), std::string::npos) << screen;
     EXPECT_EQ(leftInTmp(), 0u);
+    // With a seed, the same status, and natterix's word for it.
+    RunResult seeded = run({"--grammar", "Natterix.dat", screen, "--seed", "3"});
+    EXPECT_EQ(seeded.status, 1) << screen;
+    EXPECT_NE((seeded.out + seeded.err).find("Natterix.dat:1: error: header line"), std::string::npos) << screen;
+    EXPECT_EQ(leftInTmp(), 0u);
   }
   // The end of the input ends the run as "." does.
   RunResult ended = run({"--sjis"}, {}, "\n");
   EXPECT_EQ(ended.status, 0);
+}
+
+// --seed N: byte for byte the screen that the program shows when started
+// at a second whose low 16 bits are N, for the same lines typed: the
+// banner on standard error and the screen raw, or both through the viewer.
+TEST_F(LauncherTest, PlaysTheScreenOfASeedAsTheProgramShowsItAtThatSecond) {
+  if (!haveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  ScratchDir shipped;
+  shipped.write("Natterix.dat", readFile(SHIPPED_GRAMMAR));
+  // Batches, lists, a line longer than the program keeps, the end of the
+  // input without ".".
+  const std::vector<std::string> inputs = {"\n\nl\n.\n", "\n\n\n\n\n\nL\n\n", std::string(600, 'x') + "\n\n.\n", ""};
+  for (const char* time : {"2026-01-01 00:00:00", "2026-03-14 15:09:26", "2027-07-07 07:07:07"}) {
+    const std::string seed = std::to_string(seedAt(time));
+    for (const std::string& input : inputs) {
+      RunResult program = programAt(shipped.path(), time, input);
+      ASSERT_EQ(program.status, 0) << program.err;
+      const std::string what = "seed " + seed + " on " + ::testing::PrintToString(input.substr(0, 12));
+      RunResult raw = run({"--seed", seed, "--sjis"}, {}, input);
+      EXPECT_EQ(raw.status, 0) << what << raw.err;
+      EXPECT_EQ(raw.out, program.out) << what;
+      EXPECT_EQ(raw.err, program.err) << what;
+      RunResult viewed = run({"--utf8", "--seed", seed}, {}, input);
+      EXPECT_EQ(viewed.status, 0) << what << viewed.err;
+      EXPECT_EQ(viewed.out, screenUtf8(program.err + program.out)) << what;
+      EXPECT_EQ(viewed.err, "") << what;
+    }
+  }
+
+  // With every grammar the launcher may choose, and at a line speed (when
+  // the banner comes over the line with the screen).
+  const char* time = "2026-03-14 15:09:26";
+  const std::string seed = std::to_string(seedAt(time));
+  const std::string input = "\n\nl\n\n.\n";
+  RunResult program = programAt(shipped.path(), time, input);
+  ASSERT_EQ(program.status, 0) << program.err;
+  const std::string whole = program.err + program.out;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--shipped-grammar", "--seed", seed, "--sjis"}, program.out, program.err},
+      {{"--grammar", GRAMMAR_SOURCE, "--seed=" + seed, "--sjis"}, program.out, program.err},
+      {{"--seed", seed, "--baud", "19200", "--sjis"}, whole, ""},
+      {{"--baud=19200", "--utf8", "--grammar=" GRAMMAR_SOURCE, "--seed", seed}, screenUtf8(whole), ""},
+      {{"--seed", "000" + seed, "--utf8"}, screenUtf8(whole), ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.args, {}, input);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(leftInTmp(), 0u);
+
+  // The player's own grammar.
+  ScratchDir own;
+  own.write("Natterix.dat", cp932(markSource()));
+  fs::create_directories(home().path() + "/velmoran");
+  home().write("velmoran/Natterix.dat", cp932(markSource()));
+  RunResult ownProgram = programAt(own.path(), time, input);
+  RunResult ownSeeded = run({"--seed", seed, "--sjis"}, {}, input);
+  EXPECT_EQ(ownSeeded.status, 0) << ownSeeded.err;
+  EXPECT_EQ(ownSeeded.out, ownProgram.out);
+  EXPECT_NE(ownSeeded.out.find(cp932(MARK_UTF8)), std::string::npos);
+  EXPECT_NE(ownSeeded.out, program.out);
+}
+
+// The UTF-8 text up to its last whole character.
+std::string wholeCharacters(const std::string& utf8) {
+  std::size_t lead = utf8.size();
+  while (lead > 0 && (static_cast<unsigned char>(utf8[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return utf8;
+  auto first = static_cast<unsigned char>(utf8[lead - 1]);
+  std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return utf8.size() - (lead - 1) >= length ? utf8 : utf8.substr(0, lead - 1);
+}
+
+// --baud 1200: the screen comes at 120 bytes a second (8N1), within 10%,
+// watched while lines typed ahead keep the line busy; with --utf8 the
+// bytes counted are those of the Shift-JIS screen behind what shows. What
+// comes is the unpaced screen, the banner first.
+TEST_F(LauncherTest, PassesTheScreenOnAtTheLineSpeed) {
+  const std::string input = "\n\n\n.\n";
+  for (bool utf8 : {false, true}) {
+    const char* screen = utf8 ? "--utf8" : "--sjis";
+    RunResult unpaced = run({"--seed", "42", screen}, {}, input);
+    ASSERT_EQ(unpaced.status, 0) << unpaced.err;
+    const std::string expected = utf8 ? unpaced.out : unpaced.err + unpaced.out;
+    LiveProcess launcher(cwd().path(), commandLine({"--seed", "42", "--baud", "1200", screen}));
+    ASSERT_TRUE(launcher.send(input));
+    ASSERT_TRUE(launcher.awaitOutput("V", 1, START_BOUND)) << screen << launcher.err();
+    auto shiftJisBytes = [&] {
+      if (!utf8) return launcher.out().size();
+      std::optional<std::string> bytes = convert(wholeCharacters(launcher.out()), "UTF-8", "CP932");
+      return bytes ? bytes->size() : std::size_t{0};
+    };
+    const std::size_t before = shiftJisBytes();
+    const auto start = std::chrono::steady_clock::now();
+    launcher.readFor(std::chrono::duration_cast<std::chrono::milliseconds>(PACE_WATCHED));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = static_cast<double>(shiftJisBytes() - before) / seconds;
+    std::printf("%s --baud 1200: %.1f bytes a second over %.2f s\n", screen, rate, seconds);
+    EXPECT_NEAR(rate, 120.0, 12.0) << screen;
+    EXPECT_LT(launcher.out().size(), expected.size()) << screen << ": the line is not watched while busy";
+    EXPECT_EQ(launcher.out(), expected.substr(0, launcher.out().size())) << screen;
+  }
 }
 
 std::uint64_t bitOf(int signal) { return std::uint64_t{1} << (signal - 1); }
@@ -223,47 +356,61 @@ void expectKilledBy(const std::optional<int>& status, int signal, const std::str
 // for input, or to its whole process group (as timeout without
 // --foreground does): the program and the viewer end, the temporary
 // directory goes, and the launcher ends by that signal at once, with no
-// word of its own. SIGINT changes nothing.
+// word of its own. SIGINT changes nothing. So too when natterix screen
+// plays a seed's screen, and when the viewer paces the line.
 TEST_F(LauncherTest, ASignalEndsTheSessionAtOnceAndTheLauncherByIt) {
   cwd().write("source.txt", markSource());
   const std::string program = fs::canonical(VELMORAN_BINARY).string();
+  const std::string natterix = fs::canonical(NATTERIX_BINARY).string();
   const std::string viewer = fs::canonical(SJISVIEW_BINARY).string();
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
-    for (bool utf8 : {false, true}) {
-      for (bool toGroup : {false, true}) {
-        const std::string what =
-            nameOf(signal) + (utf8 ? " --utf8" : " --sjis") + (toGroup ? " to the process group" : "");
-        LiveProcess launcher(cwd().path(), commandLine({"--grammar", "source.txt", utf8 ? "--utf8" : "--sjis"}));
-        ASSERT_TRUE(launcher.awaitOutput(INPUT_PROMPT, 1, START_BOUND)) << what << launcher.err();
-        kill(toGroup ? -launcher.pid() : launcher.pid(), SIGINT);
-        ASSERT_TRUE(launcher.send("\n"));
-        ASSERT_TRUE(launcher.awaitOutput(INPUT_PROMPT, 2, START_BOUND)) << what << ": no prompt after SIGINT";
+  const struct {
+    std::vector<std::string> args;
+    bool seeded;   // natterix plays the screen
+    bool paced;    // through the viewer, even for --sjis
+  } ways[] = {{{}, false, false},
+              {{"--seed", "7"}, true, false},
+              {{"--baud", "19200"}, false, true},
+              {{"--seed", "7", "--baud", "9600"}, true, true}};
+  for (const auto& [way, seeded, paced] : ways) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+      for (bool utf8 : {false, true}) {
+        for (bool toGroup : {false, true}) {
+          const std::string what = ::testing::PrintToString(way) + " " + nameOf(signal) +
+                                   (utf8 ? " --utf8" : " --sjis") + (toGroup ? " to the process group" : "");
+          std::vector<std::string> args{"--grammar", "source.txt", utf8 ? "--utf8" : "--sjis"};
+          args.insert(args.end(), way.begin(), way.end());
+          LiveProcess launcher(cwd().path(), commandLine(args));
+          ASSERT_TRUE(launcher.awaitOutput(INPUT_PROMPT, 1, START_BOUND)) << what << launcher.err();
+          kill(toGroup ? -launcher.pid() : launcher.pid(), SIGINT);
+          ASSERT_TRUE(launcher.send("\n"));
+          ASSERT_TRUE(launcher.awaitOutput(INPUT_PROMPT, 2, START_BOUND)) << what << ": no prompt after SIGINT";
 
-        std::vector<pid_t> programs, viewers;
-        for (pid_t pid : sessionProcesses(launcher.pid())) {
-          std::string file = executableOf(pid);
-          if (file == program) programs.push_back(pid);
-          if (file == viewer) viewers.push_back(pid);
-        }
-        EXPECT_EQ(programs.size(), 1u) << what;
-        EXPECT_EQ(viewers.size(), utf8 ? 1u : 0u) << what;
-        // Both ignore SIGINT (Ctrl-C) and SIGXFSZ (a file-size limit is a
-        // write error), and end by the signals that end a session.
-        std::vector<pid_t> both = programs;
-        both.insert(both.end(), viewers.begin(), viewers.end());
-        for (pid_t pid : both) {
-          std::uint64_t ignored = ignoredSignals(pid);
-          EXPECT_EQ(ignored & (bitOf(SIGINT) | bitOf(SIGXFSZ)), bitOf(SIGINT) | bitOf(SIGXFSZ)) << what;
-          EXPECT_EQ(ignored & (bitOf(SIGHUP) | bitOf(SIGQUIT) | bitOf(SIGTERM)), 0u) << what;
-        }
-        EXPECT_EQ(leftInTmp(), 1u) << what;
+          std::vector<pid_t> programs, viewers;
+          for (pid_t pid : sessionProcesses(launcher.pid())) {
+            std::string file = executableOf(pid);
+            if (file == (seeded ? natterix : program)) programs.push_back(pid);
+            if (file == viewer) viewers.push_back(pid);
+          }
+          EXPECT_EQ(programs.size(), 1u) << what;
+          EXPECT_EQ(viewers.size(), utf8 || paced ? 1u : 0u) << what;
+          // Both ignore SIGINT (Ctrl-C) and SIGXFSZ (a file-size limit is a
+          // write error), and end by the signals that end a session.
+          std::vector<pid_t> both = programs;
+          both.insert(both.end(), viewers.begin(), viewers.end());
+          for (pid_t pid : both) {
+            std::uint64_t ignored = ignoredSignals(pid);
+            EXPECT_EQ(ignored & (bitOf(SIGINT) | bitOf(SIGXFSZ)), bitOf(SIGINT) | bitOf(SIGXFSZ)) << what;
+            EXPECT_EQ(ignored & (bitOf(SIGHUP) | bitOf(SIGQUIT) | bitOf(SIGTERM)), 0u) << what;
+          }
+          EXPECT_EQ(leftInTmp(), 1u) << what;
 
-        kill(toGroup ? -launcher.pid() : launcher.pid(), signal);
-        expectKilledBy(launcher.waitFor(SIGNAL_BOUND), signal, what);
-        EXPECT_EQ(sessionProcesses(launcher.pid()), std::vector<pid_t>{}) << what << ": processes left";
-        EXPECT_EQ(leftInTmp(), 0u) << what;
-        std::string err = launcher.err();
-        EXPECT_EQ(err.substr(err.find('\n') + 1), "") << what << ": more than the banner:\n" << err;
+          kill(toGroup ? -launcher.pid() : launcher.pid(), signal);
+          expectKilledBy(launcher.waitFor(SIGNAL_BOUND), signal, what);
+          EXPECT_EQ(sessionProcesses(launcher.pid()), std::vector<pid_t>{}) << what << ": processes left";
+          EXPECT_EQ(leftInTmp(), 0u) << what;
+          std::string err = launcher.err();
+          EXPECT_EQ(err.substr(err.find('\n') + 1), "") << what << ": more than the banner:\n" << err;
+        }
       }
     }
   }
@@ -387,6 +534,11 @@ TEST_F(LauncherTest, AnInstalledCopyIsRelocatable) {
     RunResult own = run({"--grammar", "source.txt", "--utf8"}, {}, "\n.\n", launcher);
     EXPECT_EQ(own.status, 0) << launcher << own.err;
     EXPECT_NE(own.out.find(std::string(" ") + MARK_UTF8 + "\n"), std::string::npos) << launcher;
+    // natterix for a seed, sjisview for a line speed.
+    RunResult seeded = run({"--seed", "5", "--baud", "19200", "--utf8"}, {}, "\n.\n", launcher);
+    EXPECT_EQ(seeded.status, 0) << launcher << seeded.err;
+    EXPECT_EQ(seeded.out, run({"--seed", "5", "--utf8"}).out) << launcher;
+    EXPECT_GE(promptsIn(seeded.out), 2u) << launcher;
   }
   EXPECT_EQ(leftInTmp(), 0u);
 }

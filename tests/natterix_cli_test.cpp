@@ -12,6 +12,7 @@
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "tests/support/grammar_bytes.h"
+#include "tests/support/frozen_clock.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/cp932_text.h"
@@ -515,34 +516,6 @@ TEST(NatterixVersion, PrintsTheProjectVersion) {
 
 // ---- natterix screen against the program itself. ----
 
-bool haveFaketime() {
-  const char* const argv[] = {"faketime", "2026-01-01 00:00:00", "true", nullptr};
-  return runCommand(".", "", argv).status == 0;
-}
-
-// The program's screen for input, with the clock frozen at time (so that
-// it seeds itself with its low 16 bits), in dir, which holds Natterix.dat.
-// Frozen, with -f: without it faketime starts the clock at time and lets it
-// run, so that two runs may seed themselves a second apart.
-// faketime's library is preloaded ahead of AddressSanitizer's runtime,
-// which is harmless here but refused unless told: an env argument that
-// tells it (and keeps every other option).
-std::string asanBesideFaketime() {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
-}
-
-RunResult programAt(const std::string& dir, const char* time, const std::string& input) {
-  std::string options = asanBesideFaketime();
-  const char* const argv[] = {"env", options.c_str(), "faketime", "-f", time, VELMORAN_BINARY, nullptr};
-  return runCommand(dir, input, argv);
-}
-
-std::uint32_t seedAt(const char* time) {
-  const char* const argv[] = {"faketime", "-f", time, "date", "+%s", nullptr};
-  return static_cast<std::uint32_t>(std::stoul(runCommand(".", "", argv).out)) & 0xFFFFu;
-}
-
 std::string viewed(const std::string& cp932Screen) { return screenUtf8(cp932Screen); }
 
 TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
@@ -564,6 +537,11 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
         EXPECT_EQ(screen.err, "");
         EXPECT_EQ(screen.out, program.out) << file << " at " << time;
       }
+      // With the program's banner, its standard error too.
+      RunResult bannered =
+          runNatterix(dir.path(), {"screen", "--sjis", "--banner", "Natterix.dat", "--seed", std::to_string(seed)}, input);
+      EXPECT_EQ(bannered.err, program.err) << "at " << time;
+      EXPECT_EQ(bannered.out, program.out) << "at " << time;
       RunResult utf8 = runNatterix(dir.path(), {"screen", "--utf8", "my.txt", "--seed", std::to_string(seed)}, input);
       EXPECT_EQ(utf8.out, viewed(program.out)) << "at " << time;
     }

@@ -3,8 +3,8 @@
 // readable Japanese, Ctrl-C at the prompt changes nothing, Ctrl-Z hands the
 // terminal back to the shell until fg (as often as it is typed), and "."
 // ends the run with status 0; a launcher killed from outside or by the
-// shell gives the terminal back and leaves nothing behind. Skipped where
-// tmux is not installed.
+// shell gives the terminal back and leaves nothing behind; a seed's screen
+// at a line speed behaves the same. Skipped where tmux is not installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -279,6 +279,52 @@ TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
   EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
   ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 8));
+}
+
+// The launcher typed with a seed and a line speed in a UTF-8 terminal: the
+// seed's screen (the index line natterix screen shows for it) arrives at
+// the line's pace, Ctrl-C changes nothing, Ctrl-Z gives the shell back
+// until fg, and the end of the input (Ctrl-D) ends the run with status 0.
+TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir elsewhere;
+  const char* const natterix[] = {NATTERIX_BINARY, "screen", "--utf8", SHIPPED_GRAMMAR, "--seed", "4242", nullptr};
+  RunResult seeded = runCommand(elsewhere.path(), "", natterix);
+  ASSERT_EQ(seeded.status, 0) << seeded.err;
+  // The Shift-JIS bytes up to the second prompt, the banner's included.
+  const char* const twoScreens[] = {NATTERIX_BINARY, "screen", "--sjis", "--banner", SHIPPED_GRAMMAR, "--seed", "4242",
+                                    nullptr};
+  RunResult shiftJis = runCommand(elsewhere.path(), "\n", twoScreens);
+  const double lineSeconds = static_cast<double>(shiftJis.out.size() + shiftJis.err.size()) / 960.0;
+  // The first index line, the prompt line's successor.
+  std::size_t index = seeded.out.find('\n', seeded.out.find("[Ret/")) + 1;
+  const std::string indexLine = seeded.out.substr(index, seeded.out.find('\n', index) - index);
+  ASSERT_FALSE(indexLine.empty());
+
+  TmuxSession pane(interactiveShell(elsewhere.path(), "LANG=C.UTF-8"));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  const auto typed = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(
+      startAndShowABatch(pane, std::string("'") + BUILD_LAUNCHER + "' --shipped-grammar --seed 4242 --baud 9600"));
+  // At 960 bytes a second the two screens take their time (a tenth less,
+  // for the clock's grain); unpaced they show at once.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
+  EXPECT_GT(seconds, 0.9 * lineSeconds) << "the line's pace would take " << lineSeconds << " s";
+  EXPECT_NE(pane.screen().find(indexLine), std::string::npos) << indexLine << " not shown:\n" << pane.screen();
+
+  pane.keys({"C-c"});
+  pane.keys({"C-z"});
+  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[1], std::to_string(128 + SIGSTOP)) << pane.screen();
+  pane.type("fg");
+  pane.keys({"Enter"});
+  pane.keys({"l", "Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
+  pane.keys({"C-d"});
+  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
 }
 
 // natterix screen typed at a terminal in a UTF-8 locale: the prompt shows

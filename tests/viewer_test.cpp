@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/cp932_text.h"
+#include "viewer/line_pace.h"
 
 namespace {
 
@@ -148,11 +150,86 @@ TEST(Viewer, TellsItsVersionAndRefusesOtherArguments) {
   RunResult run = runCommand(dir.path(), "", version);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, std::string("sjisview ") + VELMORAN_VERSION + "\n");
-  const char* const wrong[] = {SJISVIEW_BINARY, "-x", nullptr};
-  run = runCommand(dir.path(), "abc", wrong);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("usage: sjisview"), std::string::npos) << run.err;
+  for (std::vector<std::string> wrong : {std::vector<std::string>{"-x"}, {"--baud"}, {"--baud", "0"}, {"--baud", "-5"},
+                                         {"--baud", "1000001"}, {"--baud", "12x"}, {"--sjis", "extra"}}) {
+    wrong.insert(wrong.begin(), SJISVIEW_BINARY);
+    run = runCommand(dir.path(), "abc", wrong);
+    EXPECT_EQ(run.status, 2) << wrong[1];
+    EXPECT_EQ(run.out, "") << wrong[1];
+    EXPECT_NE(run.err.find("usage: sjisview"), std::string::npos) << run.err;
+  }
+}
+
+// --sjis passes every byte on as it is, at a line speed or not; paced, the
+// converted screen is the unpaced one.
+TEST(Viewer, PassesTheBytesOnUnchangedWithSjisAndTheSameAtALineSpeed) {
+  ScratchDir dir;
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  const std::string screen = std::string(PROMPT_LINE) + "\x8D";   // a lead byte cut at the end
+  const std::vector<std::string> raw{SJISVIEW_BINARY, "--sjis"};
+  const std::vector<std::string> rawPaced{SJISVIEW_BINARY, "--baud", "1000000", "--sjis"};
+  const std::vector<std::string> viewed{SJISVIEW_BINARY};
+  const std::vector<std::string> viewedPaced{SJISVIEW_BINARY, "--sjis", "--baud", "1000000"};
+  EXPECT_EQ(runCommand(dir.path(), every, raw).out, every);
+  EXPECT_EQ(runCommand(dir.path(), every, rawPaced).out, every);
+  RunResult converted = runCommand(dir.path(), screen, viewed);
+  EXPECT_EQ(converted.out, "[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他\n ");
+  const std::vector<std::string> convertedPaced{SJISVIEW_BINARY, "--baud", "1000000"};
+  EXPECT_EQ(runCommand(dir.path(), screen, convertedPaced).out, converted.out);
+  EXPECT_EQ(runCommand(dir.path(), screen, viewedPaced).out, screen);
+}
+
+using Instant = LinePace::Clock::time_point;
+using std::chrono::milliseconds;
+
+// Feeds a line of baud bits a second bytes that come at the times given
+// (milliseconds after a start), waiting as sjisview does, and gives when
+// each byte arrived, in milliseconds after that start.
+std::vector<long> arrivals(std::uint32_t baud, const std::vector<std::pair<long, std::size_t>>& comes) {
+  LinePace pace(baud);
+  const Instant start{};
+  std::vector<long> times;
+  Instant now = start;
+  for (const auto& [at, count] : comes) {
+    if (start + milliseconds(at) > now) now = start + milliseconds(at);
+    pace.queued(now);
+    for (std::size_t sent = 0; sent < count;) {
+      std::size_t arrived = pace.arrivedBy(now, count - sent);
+      for (std::size_t i = 0; i < arrived; ++i)
+        times.push_back(static_cast<long>(std::chrono::duration_cast<milliseconds>(now - start).count()));
+      sent += arrived;
+      if (arrived == 0) now = pace.nextDue();
+    }
+  }
+  return times;
+}
+
+TEST(LinePace, SendsEachByteAtItsTimeAtATenthOfTheLineSpeed) {
+  // 1200 bits a second: a byte every 8 1/3 ms, reckoned from the start, so
+  // the thirds do not add up.
+  EXPECT_EQ(arrivals(1200, {{0, 7}}), (std::vector<long>{8, 16, 25, 33, 41, 50, 58}));
+  EXPECT_EQ(arrivals(300, {{0, 3}}), (std::vector<long>{33, 66, 100}));
+  std::vector<long> many = arrivals(1200, {{0, 1200}});
+  EXPECT_EQ(many.back(), 10000);
+  // Bytes that come while the line is busy wait their turn.
+  EXPECT_EQ(arrivals(1200, {{0, 2}, {5, 2}}), (std::vector<long>{8, 16, 25, 33}));
+  // A line idle for a while goes on at its pace, with no rush to make up.
+  EXPECT_EQ(arrivals(1200, {{0, 2}, {1000, 2}}), (std::vector<long>{8, 16, 1008, 1016}));
+}
+
+TEST(LinePace, PassesOnTogetherTheBytesWhoseTimeCameWhileItWaited) {
+  LinePace pace(9600);   // a byte every 1 1/24 ms
+  const Instant start{};
+  pace.queued(start);
+  EXPECT_EQ(pace.arrivedBy(start + milliseconds(1), 100), 0u);
+  EXPECT_EQ(pace.arrivedBy(start + milliseconds(10), 100), 9u);
+  EXPECT_EQ(pace.arrivedBy(start + milliseconds(10), 100), 0u);
+  EXPECT_EQ(pace.arrivedBy(start + milliseconds(30), 5), 5u);   // no more than are waiting
+  // Held up far beyond its time (stopped): nothing rushes; the line starts
+  // anew.
+  EXPECT_EQ(pace.arrivedBy(start + milliseconds(5000), 100), 0u);
+  EXPECT_EQ(pace.arrivedBy(start + milliseconds(5010), 100), 9u);
 }
 
 // The viewer on two pipes, as it runs behind the program.

@@ -1,19 +1,24 @@
 // sjisview: shows a Shift-JIS screen on a UTF-8 terminal. Copies standard
 // input to standard output, converting CP932 to UTF-8 as the bytes arrive
 // (by the screen decoder that every part shows Shift-JIS with), so that a
-// prompt shows before the program behind it waits for a line. Ends with
-// status 0 when the input ends; 1 when the input cannot be read or the
-// output cannot be written; 2 on a wrong command line.
+// prompt shows before the program behind it waits for a line; with
+// --baud, at the pace of a serial line, and with --sjis unconverted. Ends
+// with status 0 when the input ends; 1 when the input cannot be read or
+// the output cannot be written; 2 on a wrong command line.
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "cp932/screen_decoder.h"
 #include "platform/fd_io.h"
 #include "platform/io_limits.h"
+#include "viewer/line_pace.h"
 
 namespace {
 
@@ -28,7 +33,9 @@ int fail(const char* what) {
   return 1;
 }
 
-constexpr char USAGE[] = "usage: sjisview [--help | --version] < SHIFT-JIS > UTF-8\n";
+constexpr char USAGE[] =
+    "usage: sjisview [--baud N] [--sjis] < SHIFT-JIS > UTF-8\n"
+    "       sjisview --help | --version\n";
 constexpr char HELP[] =
     "Copies standard input to standard output, converting Shift-JIS (code\n"
     "page 932) to UTF-8 as the bytes arrive, so that a prompt shows at once.\n"
@@ -37,9 +44,41 @@ constexpr char HELP[] =
     "byte that is not Shift-JIS shows as U+FFFD. Ctrl-C is ignored; the\n"
     "viewer ends when its input ends.\n"
     "\n"
+    "  --baud N   pass the bytes on at the pace of a serial line of N bits a\n"
+    "             second (1 to 1000000; 8N1, so N/10 bytes a second), each\n"
+    "             as soon as its time comes, as over a modem: a bell rings\n"
+    "             when its byte arrives. A line left idle (the program waits\n"
+    "             for a line) or held up (Ctrl-Z) goes on at its pace, with\n"
+    "             no rush to make up for the time\n"
+    "  --sjis     pass the bytes on unchanged, not converted (with --baud,\n"
+    "             for a Shift-JIS terminal)\n"
     "  --help     this text\n"
     "  --version  the version\n";
 constexpr int EXIT_USAGE = 2;
+constexpr unsigned long MAX_BAUD = 1'000'000;
+
+int usageError(const char* problem, const char* what) {
+  std::fprintf(stderr, "sjisview: %s '%s'\n%s", problem, what, USAGE);
+  return EXIT_USAGE;
+}
+
+// A decimal number of digits only, 1 to MAX_BAUD.
+bool parseBaud(const char* text, std::uint32_t& baud) {
+  if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 7) return false;
+  unsigned long value = std::strtoul(text, nullptr, 10);
+  if (value < 1 || value > MAX_BAUD) return false;
+  baud = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+ScreenDecoder decoder;
+bool converting = true;
+
+// Shows size bytes at data: converted, or as they are.
+bool show(const char* data, std::size_t size) {
+  if (!converting) return writeAll(STDOUT_FILENO, data, size);
+  return writeAll(STDOUT_FILENO, shown, decoder.feed(data, size, shown));
+}
 
 }  // namespace
 
@@ -52,23 +91,45 @@ int main(int argc, char** argv) {
     std::printf("sjisview %s\n", VELMORAN_VERSION);
     return 0;
   }
-  if (argc > 1) {
-    std::fprintf(stderr, "sjisview: unknown argument '%s'\n%s", argv[1], USAGE);
-    return EXIT_USAGE;
+  std::uint32_t baud = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--sjis") == 0) {
+      converting = false;
+    } else if (std::strcmp(argv[i], "--baud") == 0) {
+      if (i + 1 == argc) return usageError("no line speed after", argv[i]);
+      if (!parseBaud(argv[++i], baud)) return usageError("a line speed is a number from 1 to 1000000, not", argv[i]);
+    } else {
+      return usageError("unknown argument", argv[i]);
+    }
   }
   // Ctrl-C at the forum's prompt reaches the whole pipeline; like the
   // program, the viewer lets it pass.
   std::signal(SIGINT, SIG_IGN);
   // Past a file-size limit a write fails and is reported, as any other.
   std::signal(SIGXFSZ, SIG_IGN);
-  ScreenDecoder decoder;
+  LinePace pace(baud == 0 ? 1 : baud);
   for (;;) {
     ssize_t got = readSome(STDIN_FILENO, chunk, sizeof chunk);
     if (got < 0) return fail("cannot read standard input");
     if (got == 0) break;
-    if (!writeAll(STDOUT_FILENO, shown, decoder.feed(chunk, static_cast<std::size_t>(got), shown)))
-      return fail("cannot write standard output");
+    auto size = static_cast<std::size_t>(got);
+    if (baud == 0) {
+      if (!show(chunk, size)) return fail("cannot write standard output");
+      continue;
+    }
+    // Each byte passed on as soon as its time comes, with those whose time
+    // has come already while we slept.
+    pace.queued(LinePace::Clock::now());
+    for (std::size_t at = 0; at < size;) {
+      std::size_t arrived = pace.arrivedBy(LinePace::Clock::now(), size - at);
+      if (arrived == 0) {
+        std::this_thread::sleep_until(pace.nextDue());
+        continue;
+      }
+      if (!show(chunk + at, arrived)) return fail("cannot write standard output");
+      at += arrived;
+    }
   }
-  if (!writeAll(STDOUT_FILENO, shown, decoder.finish(shown))) return fail("cannot write standard output");
+  if (converting && !writeAll(STDOUT_FILENO, shown, decoder.finish(shown))) return fail("cannot write standard output");
   return 0;
 }

@@ -126,9 +126,8 @@ bool LiveProcess::send(const std::string& bytes) {
   return true;
 }
 
-bool LiveProcess::awaitOutput(std::string_view text, int times, std::chrono::milliseconds bound) {
-  auto deadline = Clock::now() + bound;
-  while (countOf(text, out_) < times) {
+bool LiveProcess::readSomeBy(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
     if (outFd_ < 0) return false;
     pollfd ready{outFd_, POLLIN, 0};
     int waited = poll(&ready, 1, static_cast<int>(leftUntil(deadline).count()));
@@ -140,11 +139,24 @@ bool LiveProcess::awaitOutput(std::string_view text, int times, std::chrono::mil
     if (n <= 0) {
       close(outFd_);
       outFd_ = -1;
-    } else {
-      out_.append(chunk, static_cast<std::size_t>(n));
+      return false;
     }
+    out_.append(chunk, static_cast<std::size_t>(n));
+    return true;
   }
+}
+
+bool LiveProcess::awaitOutput(std::string_view text, int times, std::chrono::milliseconds bound) {
+  auto deadline = Clock::now() + bound;
+  while (countOf(text, out_) < times)
+    if (!readSomeBy(deadline)) return false;
   return true;
+}
+
+void LiveProcess::readFor(std::chrono::milliseconds bound) {
+  auto deadline = Clock::now() + bound;
+  while (readSomeBy(deadline)) {
+  }
 }
 
 std::string LiveProcess::err() const { return readFile(io_.path() + "/stderr"); }

@@ -38,6 +38,8 @@ class LiveProcess {
   // Reads its standard output until text has come times times in all, or
   // bound has passed, or the output ends. True when it has come.
   bool awaitOutput(std::string_view text, int times, std::chrono::milliseconds bound);
+  // Reads its standard output as it comes for bound, or until it ends.
+  void readFor(std::chrono::milliseconds bound);
   // Its standard output so far, and its standard error.
   const std::string& out() const { return out_; }
   std::string err() const;
@@ -46,6 +48,10 @@ class LiveProcess {
   std::optional<int> waitFor(std::chrono::milliseconds bound);
 
  private:
+  // Reads what has come, waiting for it until deadline: false when nothing
+  // came by then, or the output has ended.
+  bool readSomeBy(std::chrono::steady_clock::time_point deadline);
+
   ScratchDir io_;
   pid_t pid_ = -1;
   int in_ = -1;

@@ -27,6 +27,7 @@ struct Options {
   long count = -1;                           // -n; -1 when not given
   bool haveSeed = false;
   std::uint32_t seed = 0;                    // --seed
+  bool banner = false;                       // screen --banner
   std::vector<std::string> files;
 };
 

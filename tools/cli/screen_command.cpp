@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "tools/cli/commands.h"
 #include "app/forum.h"
+#include "app/screen.h"
 #include "tools/cli/out_of_memory.h"
 #include "grammar/random.h"
 #include "cp932/screen_decoder.h"
@@ -39,6 +41,10 @@ int shownClose(void* cookie) { return toStdout(static_cast<ScreenDecoder*>(cooki
 }  // namespace
 
 int runScreen(const Options& options) {
+  // As the program: Ctrl-C at the prompt changes nothing.
+  std::signal(SIGINT, SIG_IGN);
+  // Before the load, as the program writes it.
+  if (options.banner) std::fputs(options.utf8 ? screenUtf8(BANNER).c_str() : BANNER, stderr);
   int status = EXIT_CLEAN;
   std::unique_ptr<LoadedGrammar> loaded = loadGrammarFile(options.files[0], options, status);
   if (!loaded) return status;
