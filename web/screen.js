@@ -108,6 +108,9 @@
   const ROW_EM = 1.25;
   const PADDING_EM = 1;
   const BORDERS_PX = 4;
+  // A pixel more than the 80 columns, so that glyph advances rounded up
+  // never push the 80th column to the next row (the 81st needs 0.5em).
+  const SLACK_PX = 1;
   const FULL_ROWS = 25;
   const FEWEST_ROWS = 12;
   const READABLE_PX = 16;
@@ -116,7 +119,7 @@
     const beside = getComputedStyle(keybar).display !== 'none' && getComputedStyle(keybar).gridColumnStart === '2';
     const keysWide = beside ? keybar.offsetWidth + 8 : 0;
     const keysHigh = getComputedStyle(keybar).display !== 'none' && !beside ? keybar.offsetHeight + 6 : 0;
-    const roomWidth = document.documentElement.clientWidth - 2 * side - BORDERS_PX - keysWide;
+    const roomWidth = document.documentElement.clientWidth - 2 * side - BORDERS_PX - SLACK_PX - keysWide;
     const hint = document.querySelector('.rotate-hint');
     const roomHeight = window.innerHeight - header.offsetHeight - statusBox.offsetHeight - keysHigh - hint.offsetHeight -
       BORDERS_PX - 16;
@@ -262,7 +265,11 @@
 
   function appendToScreen(node) {
     screenText.insertBefore(node, typing);
-    shownChars += node.textContent.length;
+    grown(node.textContent.length);
+  }
+  // What the screen does once it holds added more characters.
+  function grown(added) {
+    shownChars += added;
     sealLines();
     if (shownChars > SCROLLBACK_CHARS) {
       trimFront(screenText, shownChars - SCROLLBACK_CHARS);
@@ -277,6 +284,17 @@
     if (pending === '') return;
     // Of a stretch longer than the scrollback, only its end would stay.
     if (pending.length > SCROLLBACK_CHARS) pending = pending.slice(-SCROLLBACK_CHARS);
+    // Text drawn a little at a time (at a line speed) goes on the line's
+    // own text rather than into a node of its own each time.
+    const last = typing.previousSibling;
+    if (last !== null && last.nodeType === Node.TEXT_NODE) {
+      last.appendData(pending);
+      const added = pending.length;
+      pending = '';
+      grown(added);
+      screenBox.scrollTop = screenBox.scrollHeight;
+      return;
+    }
     appendToScreen(document.createTextNode(pending));
     pending = '';
     screenBox.scrollTop = screenBox.scrollHeight;
@@ -886,7 +904,9 @@
     const what = runShipped ? 'this screen'
       : 'this seed only: the grammar you loaded stays on this machine, and the link plays the shipped grammar';
     try {
-      await navigator.clipboard.writeText(link);
+      // A browser that asks the user first may never answer.
+      await Promise.race([navigator.clipboard.writeText(link),
+        new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), 2000))]);
       say(`Link copied, to ${what}.`);
     } catch (e) {
       // No clipboard (a page opened from disk, a browser that asks first):
