@@ -975,34 +975,34 @@ test('Share gives a link to the seed, theme and line speed; opened, it replays t
 
 // ---- The line speed ---------------------------------------------------------
 
-test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waiting their turn, the screen unchanged', async () => {
-  // Counts the bytes the page hands to the screen decoder, with the time.
-  const page = await openPage({
-    link: '#seed=7812&baud=1200',
-    before: () => {
-      window.arrivals = [];
-      let factory;
-      Object.defineProperty(window, 'createVelmoran', {
-        configurable: true,
-        get: () => factory,
-        set: (made) => {
-          factory = Object.assign(async (options) => {
-            const module = await made(options);
-            // The module puts its own function in place of the export
-            // at its first call: this one stays.
-            const show = module._webShowOutput;
-            const counted = (at, size) => {
-              const took = show(at, size);
-              window.arrivals.push([performance.now(), took]);
-              return took;
-            };
-            Object.defineProperty(module, '_webShowOutput', { get: () => counted, set: () => {} });
-            return module;
-          }, made);
-        },
-      });
+// Counts, in the page, the bytes it hands to the screen decoder: when, how
+// many, and whether the bell was among them (window.arrivals).
+function countArrivals() {
+  window.arrivals = [];
+  let factory;
+  Object.defineProperty(window, 'createVelmoran', {
+    configurable: true,
+    get: () => factory,
+    set: (made) => {
+      factory = Object.assign(async (options) => {
+        const module = await made(options);
+        // The module puts its own function in place of the export
+        // at its first call: this one stays.
+        const show = module._webShowOutput;
+        const counted = (at, size) => {
+          const took = show(at, size);
+          window.arrivals.push([performance.now(), took, module.HEAPU8.subarray(at, at + took).includes(7)]);
+          return took;
+        };
+        Object.defineProperty(module, '_webShowOutput', { get: () => counted, set: () => {} });
+        return module;
+      }, made);
     },
   });
+}
+
+test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waiting their turn, the screen unchanged', async () => {
+  const page = await openPage({ link: '#seed=7812&baud=1200', before: countArrivals });
   // Enter typed at once waits for the first screen to arrive.
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
   await typeLine(page, '');
@@ -1022,6 +1022,45 @@ test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waitin
   const screen = await readScreen(page);
   assert.equal(screen.output.replace(BANNER, ''), nativeScreenForSeed(7812, lines));
   assert.ok(screen.text.includes(`--> \n${SEPARATOR}\n`), 'the typed line did not wait for the prompt');
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+test('at a line speed the bell rings when its byte arrives, after the bytes before it', async () => {
+  const lines = ['', 'l', '', 'x', '', '', '.'];
+  const native = runNative(path.join(NATIVE, 'Natterix.dat'), lines.join('\n') + '\n', CLOCK);
+  const bellAt = native.bytes.indexOf(0x07);
+  assert.ok(bellAt > 0, 'the chosen second no longer rings the bell: choose another');
+  const page = await openPage({ clock: CLOCK, link: '#baud=19200', before: countArrivals });
+  await page.evaluate(() => {
+    window.flashTimes = [];
+    const screen = document.getElementById('screen');
+    // Each time the flash begins (the screen's other classes change too).
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const was = (change.oldValue || '').split(' ').includes('flash');
+        if (!was && screen.classList.contains('flash')) window.flashTimes.push(performance.now());
+      }
+    }).observe(screen, { attributes: true, attributeFilter: ['class'], attributeOldValue: true });
+  });
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
+  // Every line at once: the program answers them all before much of its
+  // output has come down the line.
+  await page.evaluate((text) => {
+    const clip = new DataTransfer();
+    clip.setData('text/plain', text);
+    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+  }, lines.join('\n') + '\n');
+  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), { timeout: 60000, polling: 100 });
+  const { arrivals, flashTimes } = await page.evaluate(() => ({ arrivals: window.arrivals, flashTimes: window.flashTimes }));
+  assert.equal(flashTimes.length, 1);
+  const bell = arrivals.find(([, , rings]) => rings);
+  assert.ok(bell, 'no bell byte came down the line');
+  const seconds = (flashTimes[0] - arrivals[0][0]) / 1000;
+  const expected = bellAt / 1920;
+  assert.ok(Math.abs(seconds - expected) <= 0.1 * expected, `the bell rang ${seconds} s in, its byte is due at ${expected} s`);
+  assert.ok(flashTimes[0] - bell[0] < 100, 'the bell rang apart from its byte');
+  assert.equal((await readScreen(page)).output, viewNative(native.bytes));
   assert.deepEqual(page.errors, []);
   await page.context.close();
 });
@@ -1121,14 +1160,22 @@ test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its fir
   const firstPrompt = await page.evaluate(() => performance.now());
   await context.close();
 
-  const started = process.hrtime.bigint();
-  const native = runNative(path.join(NATIVE, 'Natterix.dat'), '.\n', CLOCK);
-  const nativeMs = Number(process.hrtime.bigint() - started) / 1e6;
-  assert.equal(native.status, 0);
+  // The native program from its start to its end on "." (its first
+  // prompt and a little more), the best of a few runs, without faketime.
+  const dir = fs.mkdtempSync(path.join(scratch, 'native-'));
+  fs.copyFileSync(path.join(NATIVE, 'Natterix.dat'), path.join(dir, 'Natterix.dat'));
+  let nativeMs = Infinity;
+  for (let i = 0; i < 5; i += 1) {
+    const started = process.hrtime.bigint();
+    const native = spawnSync(path.join(NATIVE, 'velmoran'), [], { cwd: dir, input: '.\n', timeout: 20000 });
+    nativeMs = Math.min(nativeMs, Number(process.hrtime.bigint() - started) / 1e6);
+    assert.equal(native.status, 0);
+    assert.match(native.stdout.toString('latin1') + native.stderr.toString('latin1'), /--> /);
+  }
   const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
   console.log(`# transfer: ${kb(transfer)} (${Object.entries(files).map(([f, n]) => `${f} ${kb(n)}`).join(', ')})`);
   console.log(`# first prompt: ${firstPrompt.toFixed(0)} ms after the page was asked for; ` +
-    `native start-up to the end on ".": ${nativeMs.toFixed(0)} ms (faketime included)`);
+    `the native program, started to ended on ".": ${nativeMs.toFixed(1)} ms`);
   assert.ok(files['DotGothic16.woff2'] > 0, 'the font was not fetched');
   assert.ok(transfer <= 1.5 * 1024 * 1024, `the page transfers ${transfer} bytes`);
 });
