@@ -828,6 +828,10 @@ test('all 80 columns are on the screen, in DotGothic16, on a phone either way up
 test('on a phone the key bar answers the prompt: Enter a batch, l ten index lines, . the end with status 0', async () => {
   const page = await openPage({ viewport: WINDOWS[0].viewport });
   await waitForPrompt(page);
+  // Named as the keys they stand for, for a screen reader too.
+  const names = await page.evaluate(() => [...document.querySelectorAll('#keybar button')].map((b) => b.textContent));
+  assert.deepEqual(names, ['Enter', 'l', '.', 'Type a line…']);
+  assert.deepEqual(await page.$$eval('#keybar button', (buttons) => buttons.map((b) => b.getAttribute('aria-label'))), [null, null, null, null]);
   const indexLines = async () => (await readScreen(page)).text.split('\n').filter((l) => INDEX_LINE.test(l)).length;
   const before = await indexLines();
   await page.tap('#keybar [data-line=""]');
@@ -1109,13 +1113,18 @@ test('Tab alone reaches every control, each showing its focus; the status is ann
   for (const id of ['grammar-file', 'shipped', 'share', 'theme', 'baud', 'crt', 'sound', 'keyboard'])
     assert.ok(ids.includes(id), `Tab did not reach ${id}: ${ids}`);
   for (const r of reached) if (r.id !== 'keyboard' && r.id !== 'body') assert.notEqual(r.outline, 'none', `no visible focus on ${r.id}`);
-  // Keys alone change the settings and share.
+  // Keys alone load a grammar, change the settings and share.
+  while (await page.evaluate(() => document.activeElement.id) !== 'grammar-file') await page.keyboard.press('Tab');
+  const [chooser] = await Promise.all([page.waitForFileChooser(WAIT), page.keyboard.press('Space')]);
+  await chooser.accept([writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true })]);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+  await waitForPrompt(page);
   await page.focus('#theme');
   await page.keyboard.press('ArrowDown');
   assert.equal(await page.$eval('#theme', (n) => n.value), 'green');
   await page.focus('#share');
   await page.keyboard.press('Enter');
-  await waitForStatus(page, /Link copied|link to/);
+  await waitForStatus(page, /seed only/);
   assert.deepEqual(await page.$eval('#status', (n) => [n.getAttribute('role'), n.getAttribute('aria-live')]), ['status', 'polite']);
   const blink = () => page.$eval('.cursor', (n) => getComputedStyle(n).animationName);
   await page.focus('#keyboard');
