@@ -452,7 +452,6 @@
       this.since = 0;        // when the line began its present stretch of work
       this.sent = 0;         // bytes shown in that stretch
       this.stopped = false;
-      this.drained = [];
     }
     get idle() {
       return this.queue.length === 0;

@@ -730,6 +730,8 @@ const WINDOWS = [
   { name: 'a phone on its side', viewport: { width: 844, height: 390, ...PHONE }, touch: true, upright: false },
   { name: 'a laptop', viewport: { width: 1280, height: 800 }, touch: false },
   { name: 'a desktop', viewport: { width: 1920, height: 1080 }, touch: false },
+  { name: 'the smallest phone upright', viewport: { width: 320, height: 568, ...PHONE }, touch: true, upright: true },
+  { name: 'a 4K monitor', viewport: { width: 3840, height: 2160 }, touch: false },
 ];
 
 // The font Chromium drew the screen's text with, by its own account.
@@ -784,6 +786,7 @@ function measureScreen(page) {
       half: width('A'.repeat(80)),
       full: width('あ'.repeat(40)),
       fontSize: parseFloat(getComputedStyle(root).fontSize),
+      screenRows: Number(getComputedStyle(document.getElementById('screen')).getPropertyValue('--rows')),
       keys: visible('#keybar'),
       screen: visible('#screen'),
       title: visible('h1'),
@@ -793,7 +796,7 @@ function measureScreen(page) {
   });
 }
 
-test('all 80 columns are on the screen, in DotGothic16, on a phone either way up, a laptop and a desktop', async () => {
+test('all 80 columns are on the screen, in DotGothic16, on phones either way up, a laptop, a desktop and a 4K monitor', async () => {
   for (const window of WINDOWS) {
     const page = await openPage({ viewport: window.viewport });
     await waitForPrompt(page);
@@ -813,11 +816,13 @@ test('all 80 columns are on the screen, in DotGothic16, on a phone either way up
     assert.equal(m.touchHelp, window.touch, `the touch help on ${about}`);
     assert.equal(m.hint, window.touch && window.upright, `the hint to turn the phone on ${about}`);
     if (window.touch && !window.upright) assert.ok(m.title, `the title is out of view on ${about}`);
+    // An 80x25 monitor where there is room for one, whole in the window.
+    if (!window.touch) assert.equal(m.screenRows, 25, `rows on ${about}`);
     // Text a person can read where there is room for it.
     if (!window.upright) assert.ok(m.fontSize >= 16, `a ${m.fontSize} px font on ${about}`);
     const status = (await readScreen(page)).status;
     assert.equal(/Ctrl-D/.test(status), !window.touch, `the help on ${about}: ${status}`);
-    if (window.touch && window.upright) {
+    if (window.viewport.width === 390 && window.upright) {
       await page.screenshot({ path: path.join(SITE, 'screenshot-phone.png') });
     }
     assert.deepEqual(page.errors, []);
