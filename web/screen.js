@@ -7,7 +7,10 @@
 // draws: it puts the program's text on the screen, echoes what is typed
 // and hands it to the program when it reads, rings the bell, keeps the
 // scrollback, and puts the chosen grammar file where the program looks
-// for it.
+// for it. Around that it sizes the screen to the window, paces the
+// program's bytes at a line speed, holds the module's clock at the
+// second a run starts (its seed, or a link's), and makes the link that
+// replays it.
 'use strict';
 
 (() => {
@@ -444,9 +447,11 @@
   // line) reach the screen at a tenth of it a second, 8N1: a start bit,
   // eight data bits and a stop bit a byte. Everything that is shown waits
   // its turn behind them: the echo of typed lines, the program's end.
+  // showBytes(bytes) puts bytes that have come down the line on the screen.
   class Line {
-    constructor(baud) {
+    constructor(baud, showBytes) {
       this.bytesPerSecond = baud / 10;
+      this.showBytes = showBytes;
       this.queue = [];       // Uint8Array of the program's bytes, or a function to call in its turn
       this.timer = 0;
       this.since = 0;        // when the line began its present stretch of work
@@ -545,8 +550,7 @@
       this.busySince = 0;     // when the page last let the browser in
       this.finished = false;
       this.module = null;
-      this.line = settings.baud > 0 ? new Line(settings.baud) : null;
-      if (this.line !== null) this.line.showBytes = (bytes) => this.decode(bytes);
+      this.line = settings.baud > 0 ? new Line(settings.baud, (bytes) => this.decode(bytes)) : null;
     }
 
     // The size bytes the program writes at at, in its memory: standard
