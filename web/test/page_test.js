@@ -860,6 +860,49 @@ test('on a phone the key bar answers the prompt: Enter a batch, l ten index line
   await page.context.close();
 });
 
+// ---- The font ------------------------------------------------------------------
+
+const FONT_SOURCE = '/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf';
+
+test('the screen\'s font holds every character of CP932 that DotGothic16 has, and its licence is served beside it', async () => {
+  // The characters of the CP932 table, as the build listed them; the
+  // font's own tables read by fontTools, the tool that cut it.
+  const listed = path.join(SITE, 'cmake', 'web', 'cp932_chars.txt');
+  assert.ok(fs.existsSync(listed), `${listed} is missing: make web`);
+  const check = spawnSync('/usr/bin/python3', ['-c', `
+import json, sys
+from fontTools.ttLib import TTFont
+wanted = {int(line[2:], 16) for line in open(sys.argv[1]) if line.startswith("U+")}
+source = set(TTFont(sys.argv[2]).getBestCmap())
+subset = TTFont(sys.argv[3])
+cmap = subset.getBestCmap()
+width = lambda chars: sorted({subset["hmtx"][cmap[ord(c)]][0] for c in chars})
+print(json.dumps({"wanted": len(wanted), "inFont": len(wanted & source), "missing": len((wanted & source) - set(cmap)),
+                  "extra": len(set(cmap) - wanted), "half": width("Aｱ~"), "full": width("あ★☆漢")}))
+`, listed, FONT_SOURCE, path.join(SITE, 'DotGothic16.woff2')], { encoding: 'utf8' });
+  assert.equal(check.status, 0, check.stderr);
+  const { wanted, inFont, missing, extra, half, full } = JSON.parse(check.stdout);
+  console.log(`# font: ${inFont} of the ${wanted} characters of CP932 are in DotGothic16, and all are in the subset`);
+  assert.ok(wanted > 7000, `only ${wanted} characters listed`);
+  assert.ok(inFont > 7000, `DotGothic16 has only ${inFont} of them`);
+  assert.equal(missing, 0, 'characters of CP932 that the font has are missing from the subset');
+  assert.equal(extra, 0, 'the subset holds characters CP932 cannot show');
+  // Half-width glyphs half as wide as full-width ones, in the font itself.
+  assert.equal(half.length, 1);
+  assert.equal(full.length, 1);
+  assert.equal(half[0] * 2, full[0]);
+
+  const licence = await fetch(new URL('DotGothic16-LICENSE.txt', baseUrl));
+  assert.equal(licence.status, 200);
+  const text = await licence.text();
+  assert.match(text, /License: OFL-1\.1/);
+  assert.match(text, /SIL OPEN FONT LICENSE Version 1\.1|Open Font License/);
+  const page = await openPage();
+  await waitForPrompt(page);
+  assert.equal(await page.$eval('.credits a', (a) => a.getAttribute('href')), 'DotGothic16-LICENSE.txt');
+  await page.context.close();
+});
+
 // ---- The themes ------------------------------------------------------------
 
 test('every theme has text at 4.5:1 or more on its background, and the CRT look is off until chosen', async () => {
