@@ -93,6 +93,7 @@
     settings.baud = Number(baudChoice.value);
     remember('velmoran.baud', String(settings.baud));
     showSettings();
+    if (run !== null && !run.finished) run.setBaud(settings.baud);
   });
   crtButton.addEventListener('click', () => {
     settings.crt = !settings.crt;
@@ -501,6 +502,22 @@
       const next = (this.sent + 1) * 1000 / this.bytesPerSecond - (performance.now() - this.since);
       this.timer = setTimeout(() => this.tick(), Math.max(0, next));
     }
+    // Another speed from now on.
+    setBaud(baud) {
+      this.bytesPerSecond = baud / 10;
+      this.since = performance.now();
+      this.sent = 0;
+    }
+    // Everything on the line at once, and the line no more.
+    flush() {
+      this.stopped = true;
+      clearTimeout(this.timer);
+      for (const head of this.queue.splice(0)) {
+        if (typeof head === 'function') head();
+        else this.showBytes(head);
+      }
+      showPending();
+    }
     stop() {
       this.stopped = true;
       clearTimeout(this.timer);
@@ -579,6 +596,20 @@
         this.show(utf8Decoder.decode(resultBytes(this.module)));
       }
       this.module._free(at);
+    }
+
+    // A line speed chosen while the program runs takes effect at once:
+    // what is on the line comes at the new speed, or all of it now.
+    setBaud(baud) {
+      if (baud === 0) {
+        const line = this.line;
+        this.line = null;
+        if (line !== null) line.flush();
+      } else if (this.line === null) {
+        this.line = new Line(baud, (bytes) => this.decode(bytes));
+      } else {
+        this.line.setBaud(baud);
+      }
     }
 
     // What is shown in its turn: now, or after the bytes still on the line.

@@ -1078,6 +1078,33 @@ test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waitin
   await page.context.close();
 });
 
+test('a line speed chosen while the program runs takes effect at once', async () => {
+  const page = await openPage({ link: '#seed=7812&baud=300', before: countArrivals });
+  // At 300 bps the first screen takes some 7 seconds; switched off after
+  // the first bytes, the rest comes at once.
+  await page.waitForFunction(() => document.getElementById('text').textContent.length >= 10, WAIT);
+  const switched = await page.evaluate(() => performance.now());
+  await page.select('#baud', '0');
+  await waitForPrompt(page);
+  const at = await page.evaluate(() => performance.now());
+  assert.ok(at - switched < 1000, `the prompt came ${at - switched} ms after the line speed went off`);
+  // Back on, at 2400 bps: the batch comes at 240 bytes a second.
+  await page.select('#baud', '2400');
+  const before = await page.evaluate(() => window.arrivals.length);
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  const batch = (await page.evaluate(() => window.arrivals)).slice(before);
+  const bytes = batch.reduce((sum, [, size]) => sum + size, 0) - batch[0][1];
+  const rate = bytes / ((batch[batch.length - 1][0] - batch[0][0]) / 1000);
+  assert.ok(Math.abs(rate - 240) <= 24, `${rate} bytes a second at 2400 bps`);
+  await page.select('#baud', '0');
+  await typeLine(page, '.');
+  await waitForStatus(page, /exit status/);
+  assert.equal((await readScreen(page)).output.replace(BANNER, ''), nativeScreenForSeed(7812, ['', '.']));
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
 test('at a line speed the bell rings when its byte arrives, after the bytes before it', async () => {
   const lines = ['', 'l', '', 'x', '', '', '.'];
   const native = runNative(path.join(NATIVE, 'Natterix.dat'), lines.join('\n') + '\n', CLOCK);
