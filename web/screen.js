@@ -7,7 +7,10 @@
 // draws: it puts the program's text on the screen, echoes what is typed
 // and hands it to the program when it reads, rings the bell, keeps the
 // scrollback, and puts the chosen grammar file where the program looks
-// for it.
+// for it. Around that it sizes the screen to the window, paces the
+// program's bytes at a line speed, holds the module's clock at the
+// second a run starts (its seed, or a link's), and makes the link that
+// replays it.
 'use strict';
 
 (() => {
@@ -21,6 +24,129 @@
   const shippedButton = document.getElementById('shipped');
   const soundButton = document.getElementById('sound');
   const grammarNote = document.getElementById('grammar-note');
+  const header = document.querySelector('header');
+  const keybar = document.getElementById('keybar');
+  const statusBox = document.querySelector('.status');
+  const seedLabel = document.getElementById('seed');
+  const shareButton = document.getElementById('share');
+  const shareLine = document.querySelector('.share-line');
+  const shareLink = document.getElementById('share-link');
+  const themeChoice = document.getElementById('theme');
+  const baudChoice = document.getElementById('baud');
+  const crtButton = document.getElementById('crt');
+
+  // ---- Settings: the theme, the line speed, the CRT look ----------------
+
+  const THEMES = [...themeChoice.options].map((o) => o.value);
+  const BAUDS = [...baudChoice.options].map((o) => Number(o.value));
+  const remembered = (key, fallback) => {
+    try {
+      return localStorage.getItem(key) ?? fallback;
+    } catch (e) {
+      return fallback;
+    }
+  };
+  const remember = (key, value) => {
+    try {
+      localStorage.setItem(key, value);
+    } catch (e) {
+      // A page opened from disk may have no storage: the setting lasts the visit.
+    }
+  };
+  const settings = {
+    theme: remembered('velmoran.theme', 'white'),
+    baud: Number(remembered('velmoran.baud', '0')),
+    crt: remembered('velmoran.crt', '0') === '1',
+  };
+  if (!THEMES.includes(settings.theme)) settings.theme = 'white';
+  if (!BAUDS.includes(settings.baud)) settings.baud = 0;
+
+  // What a link says (#seed=N&theme=…&baud=…); a value it names wrongly
+  // is left out.
+  function readLink() {
+    const link = new URLSearchParams(location.hash.slice(1));
+    const named = {};
+    const seed = link.get('seed');
+    if (seed !== null && /^\d{1,5}$/.test(seed) && Number(seed) <= 0xffff) named.seed = Number(seed);
+    if (THEMES.includes(link.get('theme'))) named.theme = link.get('theme');
+    const baud = Number(link.get('baud'));
+    if (link.has('baud') && BAUDS.includes(baud)) named.baud = baud;
+    return named;
+  }
+  const linked = readLink();
+  if (linked.theme !== undefined) settings.theme = linked.theme;
+  if (linked.baud !== undefined) settings.baud = linked.baud;
+
+  function showSettings() {
+    for (const theme of THEMES) document.body.classList.toggle(`theme-${theme}`, theme === settings.theme);
+    themeChoice.value = settings.theme;
+    baudChoice.value = String(settings.baud);
+    screenBox.classList.toggle('crt', settings.crt);
+    crtButton.setAttribute('aria-pressed', settings.crt ? 'true' : 'false');
+  }
+  themeChoice.addEventListener('change', () => {
+    settings.theme = themeChoice.value;
+    remember('velmoran.theme', settings.theme);
+    showSettings();
+  });
+  baudChoice.addEventListener('change', () => {
+    settings.baud = Number(baudChoice.value);
+    remember('velmoran.baud', String(settings.baud));
+    showSettings();
+    if (run !== null && !run.finished) run.setBaud(settings.baud);
+  });
+  crtButton.addEventListener('click', () => {
+    settings.crt = !settings.crt;
+    remember('velmoran.crt', settings.crt ? '1' : '0');
+    showSettings();
+  });
+
+  // ---- The screen's size --------------------------------------------------
+
+  // The screen is 40em wide (80 columns of 0.5em) and --rows of 1.25em
+  // high, with 0.5em of padding around and a 2px border. Its font size is
+  // the most that the window has room for: all 80 columns always, and 25
+  // rows, as an 80x25 monitor, where the height allows; a short window
+  // (a phone held sideways) keeps fewer rows before it takes smaller text.
+  const COLUMNS_EM = 40;
+  const ROW_EM = 1.25;
+  const PADDING_EM = 1;
+  const BORDERS_PX = 4;
+  // A pixel more than the 80 columns, so that glyph advances rounded up
+  // never push the 80th column to the next row (the 81st needs 0.5em).
+  const SLACK_PX = 1;
+  const FULL_ROWS = 25;
+  const FEWEST_ROWS = 12;
+  const READABLE_PX = 16;
+  function fitScreen() {
+    const side = 8;   // main's padding, each side (style.css)
+    const beside = getComputedStyle(keybar).display !== 'none' && getComputedStyle(keybar).gridColumnStart === '2';
+    const keysWide = beside ? keybar.offsetWidth + 8 : 0;
+    const keysHigh = getComputedStyle(keybar).display !== 'none' && !beside ? keybar.offsetHeight + 6 : 0;
+    const roomWidth = document.documentElement.clientWidth - 2 * side - BORDERS_PX - SLACK_PX - keysWide;
+    const hint = document.querySelector('.rotate-hint');
+    const roomHeight = window.innerHeight - header.offsetHeight - statusBox.offsetHeight - keysHigh - hint.offsetHeight -
+      BORDERS_PX - 16;
+    const byWidth = Math.max(1, roomWidth / (COLUMNS_EM + PADDING_EM));
+    const byHeight = (rows) => Math.max(1, roomHeight / (rows * ROW_EM + PADDING_EM));
+    let rows = FULL_ROWS;
+    let size = Math.min(byWidth, byHeight(rows));
+    if (size < READABLE_PX && byWidth > size) {
+      const wanted = Math.min(byWidth, READABLE_PX);
+      rows = Math.max(FEWEST_ROWS, Math.min(FULL_ROWS, Math.floor((roomHeight / wanted - PADDING_EM) / ROW_EM)));
+      size = Math.min(byWidth, byHeight(rows));
+    }
+    // A portrait phone has the height: it keeps the width's size.
+    if (window.innerHeight > window.innerWidth && byHeight(rows) < byWidth) size = byWidth;
+    // Whole hundredths of a pixel, rounded down, so that 80 columns never
+    // come out a hair wider than the room.
+    size = Math.floor(size * 100) / 100;
+    document.documentElement.style.setProperty('--screen-size', `${size}px`);
+    document.documentElement.style.setProperty('--rows', rows);
+    screenBox.scrollTop = screenBox.scrollHeight;
+  }
+  window.addEventListener('resize', fitScreen);
+  window.addEventListener('orientationchange', fitScreen);
 
   // ---- The screen ------------------------------------------------------
 
@@ -143,7 +269,11 @@
 
   function appendToScreen(node) {
     screenText.insertBefore(node, typing);
-    shownChars += node.textContent.length;
+    grown(node.textContent.length);
+  }
+  // What the screen does once it holds added more characters.
+  function grown(added) {
+    shownChars += added;
     sealLines();
     if (shownChars > SCROLLBACK_CHARS) {
       trimFront(screenText, shownChars - SCROLLBACK_CHARS);
@@ -158,6 +288,17 @@
     if (pending === '') return;
     // Of a stretch longer than the scrollback, only its end would stay.
     if (pending.length > SCROLLBACK_CHARS) pending = pending.slice(-SCROLLBACK_CHARS);
+    // Text drawn a little at a time (at a line speed) goes on the line's
+    // own text rather than into a node of its own each time.
+    const last = typing.previousSibling;
+    if (last !== null && last.nodeType === Node.TEXT_NODE) {
+      last.appendData(pending);
+      const added = pending.length;
+      pending = '';
+      grown(added);
+      screenBox.scrollTop = screenBox.scrollHeight;
+      return;
+    }
     appendToScreen(document.createTextNode(pending));
     pending = '';
     screenBox.scrollTop = screenBox.scrollHeight;
@@ -301,6 +442,111 @@
     }
   }
 
+  // ---- The line speed ----------------------------------------------------
+
+  // At a line speed, the program's bytes (Shift-JIS, as they went down the
+  // line) reach the screen at a tenth of it a second, 8N1: a start bit,
+  // eight data bits and a stop bit a byte. Everything that is shown waits
+  // its turn behind them: the echo of typed lines, the program's end.
+  // showBytes(bytes) puts bytes that have come down the line on the screen.
+  class Line {
+    constructor(baud, showBytes) {
+      this.bytesPerSecond = baud / 10;
+      this.showBytes = showBytes;
+      this.queue = [];       // Uint8Array of the program's bytes, or a function to call in its turn
+      this.timer = 0;
+      this.since = 0;        // when the line began its present stretch of work
+      this.sent = 0;         // bytes shown in that stretch
+      this.stopped = false;
+    }
+    get idle() {
+      return this.queue.length === 0;
+    }
+    bytes(copy) {
+      this.queue.push(copy);
+      this.wake();
+    }
+    then(action) {
+      if (this.idle && this.timer === 0) action();
+      else this.queue.push(action);
+      this.wake();
+    }
+    wake() {
+      if (this.timer !== 0 || this.stopped || this.idle) return;
+      this.since = performance.now();
+      this.sent = 0;
+      this.timer = setTimeout(() => this.tick(), 1000 / this.bytesPerSecond);
+    }
+    // Shows the bytes whose time has come, by the clock since the line
+    // got busy, so that late timers do not slow the line down.
+    tick() {
+      this.timer = 0;
+      if (this.stopped) return;
+      let due = Math.floor((performance.now() - this.since) * this.bytesPerSecond / 1000) - this.sent;
+      while (!this.idle && (due > 0 || typeof this.queue[0] === 'function')) {
+        const head = this.queue[0];
+        if (typeof head === 'function') {
+          this.queue.shift();
+          head();
+          continue;
+        }
+        const take = Math.min(due, head.length);
+        this.showBytes(head.subarray(0, take));
+        this.sent += take;
+        due -= take;
+        if (take === head.length) this.queue.shift();
+        else this.queue[0] = head.subarray(take);
+      }
+      showPending();
+      if (this.idle) return;
+      const next = (this.sent + 1) * 1000 / this.bytesPerSecond - (performance.now() - this.since);
+      this.timer = setTimeout(() => this.tick(), Math.max(0, next));
+    }
+    // Another speed from now on.
+    setBaud(baud) {
+      this.bytesPerSecond = baud / 10;
+      this.since = performance.now();
+      this.sent = 0;
+    }
+    // Everything on the line at once, and the line no more.
+    flush() {
+      this.stopped = true;
+      clearTimeout(this.timer);
+      for (const head of this.queue.splice(0)) {
+        if (typeof head === 'function') head();
+        else this.showBytes(head);
+      }
+      showPending();
+    }
+    stop() {
+      this.stopped = true;
+      clearTimeout(this.timer);
+      this.queue = [];
+    }
+  }
+
+  // ---- The clock the program starts at ------------------------------------
+
+  // The program seeds its random source once, as it starts, from the low
+  // 16 bits of the clock second (it reads the clock for nothing else). The
+  // page holds the module's clock still at one second while the program
+  // starts, so that the seed it shows is the one the program took: the
+  // present second, or for a link's seed N the latest second whose low 16
+  // bits are N, which replays that screen.
+  const realNow = Date.now;
+  const SEED_SPAN = 0x10000;
+  function startSecond(seed) {
+    const now = Math.floor(realNow.call(Date) / 1000);
+    if (seed === undefined) return now;
+    return now - ((((now - seed) % SEED_SPAN) + SEED_SPAN) % SEED_SPAN);
+  }
+  const holdClock = (second) => {
+    Date.now = () => second * 1000;
+  };
+  const releaseClock = () => {
+    Date.now = realNow;
+  };
+
   // ---- One run of the program -------------------------------------------
 
   let run = null;   // the current run, or null before the first one
@@ -321,16 +567,55 @@
       this.busySince = 0;     // when the page last let the browser in
       this.finished = false;
       this.module = null;
+      this.line = settings.baud > 0 ? new Line(settings.baud, (bytes) => this.decode(bytes)) : null;
     }
 
     // The size bytes the program writes at at, in its memory: standard
     // error and standard output alike, in the order written, decoded by
     // the module a block at a time.
     write(at, size) {
+      if (this.line !== null) {
+        this.line.bytes(this.module.HEAPU8.slice(at, at + size));
+        return;
+      }
       for (let done = 0; done < size;) {
         done += this.module._webShowOutput(at + done, size - done);
         this.show(utf8Decoder.decode(resultBytes(this.module)));
       }
+    }
+
+    // Bytes that have come down the line, decoded from a copy in the
+    // module's memory.
+    decode(bytes) {
+      if (bytes.length === 0) return;
+      const at = this.module._malloc(bytes.length);
+      if (at === 0) throw new Error('the screen\'s bytes do not fit in the memory of the page');
+      this.module.HEAPU8.set(bytes, at);
+      for (let done = 0; done < bytes.length;) {
+        done += this.module._webShowOutput(at + done, bytes.length - done);
+        this.show(utf8Decoder.decode(resultBytes(this.module)));
+      }
+      this.module._free(at);
+    }
+
+    // A line speed chosen while the program runs takes effect at once:
+    // what is on the line comes at the new speed, or all of it now.
+    setBaud(baud) {
+      if (baud === 0) {
+        const line = this.line;
+        this.line = null;
+        if (line !== null) line.flush();
+      } else if (this.line === null) {
+        this.line = new Line(baud, (bytes) => this.decode(bytes));
+      } else {
+        this.line.setBaud(baud);
+      }
+    }
+
+    // What is shown in its turn: now, or after the bytes still on the line.
+    inTurn(action) {
+      if (this.line === null) action();
+      else this.line.then(action);
     }
 
     // The output's end: a character cut off by it shows as a blank.
@@ -353,6 +638,7 @@
     // as from a pipe, else the next line typed, or null at the end of the
     // input.
     read(size) {
+      releaseClock();   // the program has started, and seeded
       return new Promise((resolve) => {
         this.waiting = { size, resolve };
         this.deliver(false);
@@ -411,10 +697,19 @@
 
   const isExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
 
+  // The seed of the present run, and whether its grammar is the shipped
+  // one (a link carries only the seed, not the file).
+  let runSeed = null;
+  let runShipped = true;
+
   async function start() {
+    if (run !== null && run.line !== null) run.line.stop();
     const current = new Run();
     run = current;
     resetScreen();
+    runSeed = null;
+    seedLabel.textContent = '–';
+    shareLine.hidden = true;
     restartButton.hidden = true;
     say('Starting…');
     if (choice === undefined) {
@@ -425,6 +720,8 @@
     const chosen = choice;
     const module = await createVelmoran({
       noInitialRun: true,
+      // The single-file page carries the program inside it.
+      ...(window.velmoranWasm ? { wasmBinary: window.velmoranWasm } : {}),
       stdin: () => null,
       awaitInput: (size) => (run === current ? current.read(size) : new Promise(() => {})),
       print: (text) => console.log(text),
@@ -455,15 +752,22 @@
     } else {
       grammarLabel.textContent = 'the shipped grammar';
     }
-    say('Running. Enter shows messages, l lists, . ends; Ctrl-D at an empty prompt ends the input.');
-    keyboard.focus();
+    say(touchOnly.matches ? 'Running. Enter shows messages, l lists, . ends.'
+      : 'Running. Enter shows messages, l lists, . ends; Ctrl-D at an empty prompt ends the input.');
+    if (!touchOnly.matches) keyboard.focus();
+    runShipped = chosen === null;
+    const second = startSecond(readLink().seed);
+    runSeed = second % SEED_SPAN;
+    seedLabel.textContent = String(runSeed);
     let status;
     try {
+      holdClock(second);
       status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
       // What returning from main does: all pending output is written.
       module._fflush(0);
     } catch (e) {
       if (!isExitStatus(e)) {
+        releaseClock();
         if (run !== current) return;
         showPending();
         say(`The program stopped on an error of the page: ${e}`);
@@ -472,10 +776,14 @@
       }
       status = e.status;
     }
+    releaseClock();
     if (run !== current) return;
-    current.endOutput();
-    showPending();
-    finish(current, status);
+    current.inTurn(() => {
+      if (run !== current) return;
+      current.endOutput();
+      showPending();
+      finish(current, status);
+    });
   }
 
   function finish(current, status) {
@@ -483,7 +791,7 @@
     cursor.hidden = true;
     if (status !== null) say(`The program ended with exit status ${status}.`);
     restartButton.hidden = false;
-    restartButton.focus();
+    if (!touchOnly.matches) restartButton.focus();
   }
 
   restartButton.addEventListener('click', () => start());
@@ -499,12 +807,14 @@
   // block at a time, queued for the program's reads.
   function sendLines(lines) {
     const text = lines.join('\n') + '\n';
-    showPending();
     const echo = document.createElement('span');
     echo.className = 'echo';
     echo.textContent = text;
-    appendToScreen(echo);
-    screenBox.scrollTop = screenBox.scrollHeight;
+    run.inTurn(() => {
+      showPending();
+      appendToScreen(echo);
+      screenBox.scrollTop = screenBox.scrollHeight;
+    });
     try {
       for (let at = 0; at < text.length;) {
         let end = Math.min(text.length, at + TYPED_BLOCK);
@@ -577,6 +887,75 @@
   screenBox.addEventListener('click', () => {
     wakeAudio();
     if (!window.getSelection().toString()) keyboard.focus();
+  });
+  // The cursor blinks only while typing goes to the screen.
+  keyboard.addEventListener('focus', () => screenBox.classList.add('focused'));
+  keyboard.addEventListener('blur', () => screenBox.classList.remove('focused'));
+
+  // ---- Touch ------------------------------------------------------------
+
+  // On a touch screen the keys under the screen answer the prompt: each
+  // sends its line as typing it and Enter would (what was typed before
+  // goes with it, as on the keyboard), and "Type a line…" brings up the
+  // device's keyboard. They keep the focus where it was, so that the
+  // device's keyboard, if open, stays open.
+  const touchOnly = window.matchMedia('(pointer: coarse)');
+  for (const key of keybar.querySelectorAll('[data-line]')) {
+    key.addEventListener('pointerdown', (event) => event.preventDefault());
+    key.addEventListener('click', () => {
+      wakeAudio();
+      if (run !== null && run.finished) {
+        start();
+        return;
+      }
+      typeText(key.dataset.line + '\n');
+    });
+  }
+  document.getElementById('type-key').addEventListener('click', () => {
+    wakeAudio();
+    keyboard.focus();
+  });
+
+  // ---- Sharing ----------------------------------------------------------
+
+  // The link to the present screen: its seed, and the theme and the line
+  // speed when they are not the page's own defaults. The lines typed are
+  // not in it: whoever opens it types their own.
+  function linkToScreen() {
+    const parts = [`seed=${runSeed}`];
+    if (settings.theme !== 'white') parts.push(`theme=${settings.theme}`);
+    if (settings.baud !== 0) parts.push(`baud=${settings.baud}`);
+    return `${location.href.replace(/#.*$/, '')}#${parts.join('&')}`;
+  }
+  shareButton.addEventListener('click', async () => {
+    if (runSeed === null) {
+      say('Nothing to share yet: the program has not started.');
+      return;
+    }
+    const link = linkToScreen();
+    shareLink.value = link;
+    shareLine.hidden = false;
+    const what = runShipped ? 'this screen'
+      : 'this seed only: the grammar you loaded stays on this machine, and the link plays the shipped grammar';
+    try {
+      // A browser that asks the user first may never answer.
+      await Promise.race([navigator.clipboard.writeText(link),
+        new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), 2000))]);
+      say(`Link copied, to ${what}.`);
+    } catch (e) {
+      // No clipboard (a page opened from disk, a browser that asks first):
+      // the link is there to be copied by hand.
+      shareLink.select();
+      say(`The link to ${what} is below; copy it from there.`);
+    }
+  });
+  // A link opened on the page that is already showing starts its screen.
+  window.addEventListener('hashchange', () => {
+    const named = readLink();
+    if (named.theme !== undefined) settings.theme = named.theme;
+    if (named.baud !== undefined) settings.baud = named.baud;
+    showSettings();
+    start();
   });
 
   // ---- The grammar file ------------------------------------------------
@@ -690,5 +1069,13 @@
   });
 
   showSound();
-  start();
+  showSettings();
+  fitScreen();
+  // The screen's font before the first run, so that nothing is laid out
+  // twice (a page without the font goes on with the fallbacks).
+  const fontReady = document.fonts ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null) : Promise.resolve();
+  fontReady.then(() => {
+    fitScreen();
+    start();
+  });
 })();

@@ -15,6 +15,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
+const zlib = require('node:zlib');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
@@ -37,6 +38,8 @@ const TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 function serve(dir) {
@@ -52,7 +55,14 @@ function serve(dir) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      // Compressed as a static host compresses, so that the transfer the
+      // page's budget counts is what a visitor's browser receives.
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && path.extname(file) !== '.woff2') {
+        headers['Content-Encoding'] = 'gzip';
+        data = zlib.gzipSync(data, { level: 9 });
+      }
+      response.writeHead(200, headers);
       response.end(data);
     });
   });
@@ -102,13 +112,15 @@ test.after(async () => {
 
 // A fresh page with a storage of its own; with clock (seconds), the page's
 // Date says that second from the start; before runs in the page before
-// its own script (every visit).
-async function openPage({ clock, before } = {}) {
+// its own script (every visit); viewport as puppeteer's setViewport takes
+// it; link is what follows the page's address ('#seed=5', say); url
+// another address (the single file on disk).
+async function openPage({ clock, before, viewport, link = '', url } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.setViewport({ width: 800, height: 600 });
+  await page.setViewport(viewport || { width: 800, height: 600 });
   if (before !== undefined) await page.evaluateOnNewDocument(before);
   if (clock !== undefined) {
     await page.evaluateOnNewDocument((ms) => {
@@ -125,7 +137,7 @@ async function openPage({ clock, before } = {}) {
       }).observe(screen, { attributes: true, attributeFilter: ['class'] });
     });
   });
-  await page.goto(baseUrl);
+  await page.goto(url || baseUrl + link);
   page.context = context;
   return page;
 }
@@ -708,4 +720,546 @@ test('a data file with a wrong first line fails the load as the native program d
   assert.equal(screen.output, viewNative(native.bytes));
   assert.ok(screen.output.endsWith('\nError : Incorrect Natterix Data file.'));
   await page.context.close();
+});
+
+// ---- The screen on every window ------------------------------------------
+
+const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+const WINDOWS = [
+  { name: 'a phone upright', viewport: { width: 390, height: 844, ...PHONE }, touch: true, upright: true },
+  { name: 'a phone on its side', viewport: { width: 844, height: 390, ...PHONE }, touch: true, upright: false },
+  { name: 'a laptop', viewport: { width: 1280, height: 800 }, touch: false },
+  { name: 'a desktop', viewport: { width: 1920, height: 1080 }, touch: false },
+  { name: 'the smallest phone upright', viewport: { width: 320, height: 568, ...PHONE }, touch: true, upright: true },
+  { name: 'a 4K monitor', viewport: { width: 3840, height: 2160 }, touch: false },
+];
+
+// The font Chromium drew the screen's text with, by its own account.
+async function fontsUsed(page, selector) {
+  const client = await page.createCDPSession();
+  await client.send('DOM.enable');
+  await client.send('CSS.enable');
+  const { root } = await client.send('DOM.getDocument', { depth: -1 });
+  const { nodeId } = await client.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+  const { fonts } = await client.send('CSS.getPlatformFontsForNode', { nodeId });
+  await client.detach();
+  return fonts.map((f) => f.familyName);
+}
+
+// Where the screen's index line lies, and how wide 80 half-width and 40
+// full-width characters are on the screen, in its font.
+function measureScreen(page) {
+  return page.evaluate(() => {
+    const root = document.getElementById('text');
+    const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    let line = null;
+    for (let node = walk.nextNode(); node !== null && line === null; node = walk.nextNode()) {
+      const at = node.data.search(/\n\d\d[★☆]/);
+      if (at >= 0) line = { node, from: at + 1, to: node.data.indexOf('\n', at + 1) };
+    }
+    const range = document.createRange();
+    range.setStart(line.node, line.from);
+    range.setEnd(line.node, line.to);
+    const rects = [...range.getClientRects()];
+    // On a line of its own that does not wrap, in the screen's font.
+    const width = (text) => {
+      const probe = document.createElement('span');
+      probe.style.cssText = 'position: absolute; white-space: pre; visibility: hidden';
+      probe.textContent = text;
+      root.append(probe);
+      const w = probe.getBoundingClientRect().width;
+      probe.remove();
+      return w;
+    };
+    const area = root.getBoundingClientRect();
+    const visible = (selector) => {
+      const box = document.querySelector(selector).getBoundingClientRect();
+      return box.width > 0 && box.top >= 0 && box.bottom <= innerHeight && box.left >= 0 && box.right <= innerWidth;
+    };
+    return {
+      overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      innerWidth,
+      lineRows: new Set(rects.map((r) => Math.round(r.top))).size,
+      lineLeft: Math.min(...rects.map((r) => r.left)),
+      lineRight: Math.max(...rects.map((r) => r.right)),
+      area: { left: area.left, right: area.right, width: root.clientWidth },
+      half: width('A'.repeat(80)),
+      full: width('あ'.repeat(40)),
+      fontSize: parseFloat(getComputedStyle(root).fontSize),
+      screenRows: Number(getComputedStyle(document.getElementById('screen')).getPropertyValue('--rows')),
+      keys: visible('#keybar'),
+      screen: visible('#screen'),
+      title: visible('h1'),
+      hint: visible('.rotate-hint'),
+      touchHelp: visible('.help-touch') || getComputedStyle(document.querySelector('.help-touch')).display !== 'none',
+    };
+  });
+}
+
+test('all 80 columns are on the screen, in DotGothic16, on phones either way up, a laptop, a desktop and a 4K monitor', async () => {
+  for (const window of WINDOWS) {
+    const page = await openPage({ viewport: window.viewport });
+    await waitForPrompt(page);
+    const m = await measureScreen(page);
+    const about = `${window.name}: ${JSON.stringify(m)}`;
+    assert.equal(m.overflow, 0, `horizontal overflow on ${about}`);
+    assert.equal(m.lineRows, 1, `the index line wraps on ${about}`);
+    assert.ok(m.lineLeft >= 0 && m.lineRight <= m.innerWidth, `the index line leaves the window on ${about}`);
+    assert.ok(m.area.left >= 0 && m.area.right <= m.innerWidth, `the 80 columns leave the window on ${about}`);
+    // One byte is one column: 80 half-width characters as wide as 40
+    // full-width ones, and as wide as the screen's 80 columns.
+    assert.ok(Math.abs(m.half - m.full) < 0.01, `80 half-width ${m.half} px, 40 full-width ${m.full} px on ${about}`);
+    assert.ok(m.half <= m.area.width && m.half + 3 > m.area.width, `80 columns ${m.half} px on a screen of ${m.area.width} px on ${about}`);
+    assert.deepEqual([...new Set(await fontsUsed(page, '#text'))], ['DotGothic16'], window.name);
+    assert.ok(m.screen, `the screen is not wholly in view on ${about}`);
+    assert.equal(m.keys, window.touch, `the key bar on ${about}`);
+    assert.equal(m.touchHelp, window.touch, `the touch help on ${about}`);
+    assert.equal(m.hint, window.touch && window.upright, `the hint to turn the phone on ${about}`);
+    if (window.touch && !window.upright) assert.ok(m.title, `the title is out of view on ${about}`);
+    // An 80x25 monitor where there is room for one, whole in the window.
+    if (!window.touch) assert.equal(m.screenRows, 25, `rows on ${about}`);
+    // Text a person can read where there is room for it.
+    if (!window.upright) assert.ok(m.fontSize >= 16, `a ${m.fontSize} px font on ${about}`);
+    const status = (await readScreen(page)).status;
+    assert.equal(/Ctrl-D/.test(status), !window.touch, `the help on ${about}: ${status}`);
+    if (window.viewport.width === 390 && window.upright) {
+      await page.screenshot({ path: path.join(SITE, 'screenshot-phone.png') });
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context.close();
+  }
+});
+
+test('on a phone the key bar answers the prompt: Enter a batch, l ten index lines, . the end with status 0', async () => {
+  const page = await openPage({ viewport: WINDOWS[0].viewport });
+  await waitForPrompt(page);
+  // Named as the keys they stand for, for a screen reader too.
+  const names = await page.evaluate(() => [...document.querySelectorAll('#keybar button')].map((b) => b.textContent));
+  assert.deepEqual(names, ['Enter', 'l', '.', 'Type a line…']);
+  assert.deepEqual(await page.$$eval('#keybar button', (buttons) => buttons.map((b) => b.getAttribute('aria-label'))), [null, null, null, null]);
+  const indexLines = async () => (await readScreen(page)).text.split('\n').filter((l) => INDEX_LINE.test(l)).length;
+  const before = await indexLines();
+  await page.tap('#keybar [data-line=""]');
+  await waitForPrompt(page);
+  let screen = await readScreen(page);
+  assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`), 'no batch after the key bar\'s Enter');
+  const afterBatch = await indexLines();
+  assert.ok(afterBatch >= before);
+  await page.tap('#keybar [data-line="l"]');
+  await waitForPrompt(page);
+  assert.equal(await indexLines(), afterBatch + 10);
+  await page.tap('#keybar [data-line="."]');
+  await waitForStatus(page, /exit status/);
+  screen = await readScreen(page);
+  assert.match(screen.status, /ended with exit status 0\./);
+  assert.deepEqual(screen.echoes, ['\n', 'l\n', '.\n']);
+  // The screen tapped takes the typing.
+  await page.tap('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keyboard');
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+// ---- The font ------------------------------------------------------------------
+
+const FONT_SOURCE = '/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf';
+
+test('the screen\'s font holds every character of CP932 that DotGothic16 has, and its licence is served beside it', async () => {
+  // The characters of the CP932 table, as the build listed them; the
+  // font's own tables read by fontTools, the tool that cut it.
+  const listed = path.join(SITE, 'cmake', 'web', 'cp932_chars.txt');
+  assert.ok(fs.existsSync(listed), `${listed} is missing: make web`);
+  const check = spawnSync('/usr/bin/python3', ['-c', `
+import json, sys
+from fontTools.ttLib import TTFont
+wanted = {int(line[2:], 16) for line in open(sys.argv[1]) if line.startswith("U+")}
+source = set(TTFont(sys.argv[2]).getBestCmap())
+subset = TTFont(sys.argv[3])
+cmap = subset.getBestCmap()
+width = lambda chars: sorted({subset["hmtx"][cmap[ord(c)]][0] for c in chars})
+print(json.dumps({"wanted": len(wanted), "inFont": len(wanted & source), "missing": len((wanted & source) - set(cmap)),
+                  "extra": len(set(cmap) - wanted), "half": width("Aｱ~"), "full": width("あ★☆漢")}))
+`, listed, FONT_SOURCE, path.join(SITE, 'DotGothic16.woff2')], { encoding: 'utf8' });
+  assert.equal(check.status, 0, check.stderr);
+  const { wanted, inFont, missing, extra, half, full } = JSON.parse(check.stdout);
+  console.log(`# font: ${inFont} of the ${wanted} characters of CP932 are in DotGothic16, and all are in the subset`);
+  assert.ok(wanted > 7000, `only ${wanted} characters listed`);
+  assert.ok(inFont > 7000, `DotGothic16 has only ${inFont} of them`);
+  assert.equal(missing, 0, 'characters of CP932 that the font has are missing from the subset');
+  assert.equal(extra, 0, 'the subset holds characters CP932 cannot show');
+  // Half-width glyphs half as wide as full-width ones, in the font itself.
+  assert.equal(half.length, 1);
+  assert.equal(full.length, 1);
+  assert.equal(half[0] * 2, full[0]);
+
+  const licence = await fetch(new URL('DotGothic16-LICENSE.txt', baseUrl));
+  assert.equal(licence.status, 200);
+  const text = await licence.text();
+  assert.match(text, /License: OFL-1\.1/);
+  assert.match(text, /SIL OPEN FONT LICENSE Version 1\.1|Open Font License/);
+  const page = await openPage();
+  await waitForPrompt(page);
+  assert.equal(await page.$eval('.credits a', (a) => a.getAttribute('href')), 'DotGothic16-LICENSE.txt');
+  await page.context.close();
+});
+
+// ---- The themes ------------------------------------------------------------
+
+test('every theme has text at 4.5:1 or more on its background, and the CRT look is off until chosen', async () => {
+  const page = await openPage();
+  await waitForPrompt(page);
+  const looks = await page.evaluate(async () => {
+    const choice = document.getElementById('theme');
+    const rgb = (colour) => colour.match(/[\d.]+/g).slice(0, 3).map(Number);
+    const luminance = (colour) => {
+      const [r, g, b] = rgb(colour).map((c) => {
+        const v = c / 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => {
+      const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+      return (hi + 0.05) / (lo + 0.05);
+    };
+    const screen = document.getElementById('screen');
+    const out = { crtAtFirst: screen.classList.contains('crt') || getComputedStyle(screen).textShadow !== 'none' };
+    out.themes = [];
+    for (const option of choice.options) {
+      choice.value = option.value;
+      choice.dispatchEvent(new Event('change'));
+      // Past the background's transition.
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const background = getComputedStyle(screen).backgroundColor;
+      const echo = document.createElement('span');
+      echo.className = 'echo';
+      document.getElementById('text').append(echo);
+      const result = {
+        theme: option.value,
+        text: contrast(getComputedStyle(screen).color, background),
+        echo: contrast(getComputedStyle(echo).color, background),
+      };
+      echo.remove();
+      out.themes.push(result);
+    }
+    document.getElementById('crt').click();
+    out.crtChosen = screen.classList.contains('crt') && getComputedStyle(screen).textShadow !== 'none';
+    return out;
+  });
+  assert.deepEqual(looks.themes.map((t) => t.theme), ['white', 'green', 'amber', 'light']);
+  for (const theme of looks.themes) {
+    assert.ok(theme.text >= 4.5, `${theme.theme}: text at ${theme.text.toFixed(2)}:1`);
+    assert.ok(theme.echo >= 4.5, `${theme.theme}: typed lines at ${theme.echo.toFixed(2)}:1`);
+  }
+  assert.equal(looks.crtAtFirst, false);
+  assert.equal(looks.crtChosen, true);
+  await page.context.close();
+});
+
+// ---- Seeds and links ---------------------------------------------------------
+
+// The program's own screen for a seed: natterix screen runs its forum loop
+// after seeding, without the banner that the program writes first.
+function nativeScreenForSeed(seed, lines) {
+  const run = spawnSync(path.join(NATIVE, 'natterix'), ['screen', path.join(NATIVE, 'Natterix.dat'), '--seed', String(seed), '--sjis'],
+    { input: lines.join('\n') + '\n', timeout: 20000 });
+  assert.equal(run.error, undefined, `build/natterix did not run: ${run.error}`);
+  assert.equal(run.status, 0, run.stderr.toString());
+  return viewNative(run.stdout);
+}
+const BANNER = /^Velmoran Version [^\n]*\n/;
+
+test('a link with #seed=N replays the same screen every time, the program\'s own for that seed', async () => {
+  const lines = ['', 'l', '', '', '.'];
+  for (const seed of [0, 7812, 65535]) {
+    const shown = [];
+    for (let visit = 0; visit < 2; visit += 1) {
+      const page = await openPage({ link: `#seed=${seed}` });
+      await runSession(page, lines);
+      const screen = await readScreen(page);
+      assert.equal(await page.$eval('#seed', (n) => n.textContent), String(seed));
+      assert.match(screen.status, /exit status 0\./);
+      shown.push(screen.output);
+      await page.context.close();
+    }
+    assert.equal(shown[0], shown[1], `seed ${seed}: two visits, two screens`);
+    assert.match(shown[0], BANNER);
+    assert.equal(shown[0].replace(BANNER, ''), nativeScreenForSeed(seed, lines), `seed ${seed}`);
+  }
+});
+
+test('Share gives a link to the seed, theme and line speed; opened, it replays the screen; with one\'s own grammar it says the link holds the seed only', async () => {
+  // Without a link the seed is the clock's, as the program takes it.
+  const page = await openPage({ clock: CLOCK });
+  await page.context.overridePermissions(baseUrl.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await waitForPrompt(page);
+  const seed = CLOCK % 65536;
+  assert.equal(await page.$eval('#seed', (n) => n.textContent), String(seed));
+  const first = (await readScreen(page)).output;
+  await page.select('#theme', 'amber');
+  await page.select('#baud', '19200');
+  await page.click('#share');
+  await waitForStatus(page, /Link copied|link to/);
+  const link = await page.$eval('#share-link', (n) => n.value);
+  assert.equal(link, `${baseUrl}#seed=${seed}&theme=amber&baud=19200`);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+  assert.match((await readScreen(page)).status, /^Link copied/);
+  assert.doesNotMatch((await readScreen(page)).status, /seed only/);
+
+  // Another browser opens it: the same screen, the theme and speed named.
+  const friend = await openPage({ link: link.slice(baseUrl.length) });
+  await waitForPrompt(friend);
+  assert.equal((await readScreen(friend)).output, first);
+  assert.equal(await friend.$eval('#theme', (n) => n.value), 'amber');
+  assert.equal(await friend.$eval('#baud', (n) => n.value), '19200');
+  assert.ok(await friend.evaluate(() => document.body.classList.contains('theme-amber')));
+  await friend.context.close();
+
+  await loadGrammar(page, writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true }));
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+  await waitForPrompt(page);
+  await page.click('#share');
+  await waitForStatus(page, /seed only/);
+  assert.match(await page.$eval('#share-link', (n) => n.value), /#seed=\d+&theme=amber&baud=19200$/);
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+// ---- The line speed ---------------------------------------------------------
+
+// Counts, in the page, the bytes it hands to the screen decoder: when, how
+// many, and whether the bell was among them (window.arrivals).
+function countArrivals() {
+  window.arrivals = [];
+  let factory;
+  Object.defineProperty(window, 'createVelmoran', {
+    configurable: true,
+    get: () => factory,
+    set: (made) => {
+      factory = Object.assign(async (options) => {
+        const module = await made(options);
+        // The module puts its own function in place of the export
+        // at its first call: this one stays.
+        const show = module._webShowOutput;
+        const counted = (at, size) => {
+          const took = show(at, size);
+          window.arrivals.push([performance.now(), took, module.HEAPU8.subarray(at, at + took).includes(7)]);
+          return took;
+        };
+        Object.defineProperty(module, '_webShowOutput', { get: () => counted, set: () => {} });
+        return module;
+      }, made);
+    },
+  });
+}
+
+test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waiting their turn, the screen unchanged', async () => {
+  const page = await openPage({ link: '#seed=7812&baud=1200', before: countArrivals });
+  // Enter typed at once waits for the first screen to arrive.
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
+  await typeLine(page, '');
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('--> '), { timeout: 30000, polling: 50 });
+  const arrivals = await page.evaluate(() => window.arrivals);
+  await page.waitForFunction(() => /--> \n-{26}\n/.test(document.getElementById('text').textContent), { timeout: 60000, polling: 100 });
+  const bytes = arrivals.reduce((sum, [, size]) => sum + size, 0);
+  const seconds = (arrivals[arrivals.length - 1][0] - arrivals[0][0]) / 1000;
+  const rate = (bytes - arrivals[0][1]) / seconds;
+  console.log(`# 1200 bps: ${bytes} bytes of the first screen in ${seconds.toFixed(2)} s, ${rate.toFixed(1)} bytes a second`);
+  assert.ok(seconds >= 1.5, `the first screen came in ${seconds} s`);
+  assert.ok(Math.abs(rate - 120) <= 12, `${rate} bytes a second at 1200 bps`);
+  // The first screen, at its pace, and nothing in between: the echo came after the prompt.
+  const lines = ['', '.'];
+  await typeLine(page, '.');
+  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), { timeout: 120000, polling: 100 });
+  const screen = await readScreen(page);
+  assert.equal(screen.output.replace(BANNER, ''), nativeScreenForSeed(7812, lines));
+  assert.ok(screen.text.includes(`--> \n${SEPARATOR}\n`), 'the typed line did not wait for the prompt');
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+test('a line speed chosen while the program runs takes effect at once', async () => {
+  const page = await openPage({ link: '#seed=7812&baud=300', before: countArrivals });
+  // At 300 bps the first screen takes some 7 seconds; switched off after
+  // the first bytes, the rest comes at once.
+  await page.waitForFunction(() => document.getElementById('text').textContent.length >= 10, WAIT);
+  const switched = await page.evaluate(() => performance.now());
+  await page.select('#baud', '0');
+  await waitForPrompt(page);
+  const at = await page.evaluate(() => performance.now());
+  assert.ok(at - switched < 1000, `the prompt came ${at - switched} ms after the line speed went off`);
+  // Back on, at 2400 bps: the batch comes at 240 bytes a second.
+  await page.select('#baud', '2400');
+  const before = await page.evaluate(() => window.arrivals.length);
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  const batch = (await page.evaluate(() => window.arrivals)).slice(before);
+  const bytes = batch.reduce((sum, [, size]) => sum + size, 0) - batch[0][1];
+  const rate = bytes / ((batch[batch.length - 1][0] - batch[0][0]) / 1000);
+  assert.ok(Math.abs(rate - 240) <= 24, `${rate} bytes a second at 2400 bps`);
+  await page.select('#baud', '0');
+  await typeLine(page, '.');
+  await waitForStatus(page, /exit status/);
+  assert.equal((await readScreen(page)).output.replace(BANNER, ''), nativeScreenForSeed(7812, ['', '.']));
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+test('at a line speed the bell rings when its byte arrives, after the bytes before it', async () => {
+  const lines = ['', 'l', '', 'x', '', '', '.'];
+  const native = runNative(path.join(NATIVE, 'Natterix.dat'), lines.join('\n') + '\n', CLOCK);
+  const bellAt = native.bytes.indexOf(0x07);
+  assert.ok(bellAt > 0, 'the chosen second no longer rings the bell: choose another');
+  const page = await openPage({ clock: CLOCK, link: '#baud=19200', before: countArrivals });
+  await page.evaluate(() => {
+    window.flashTimes = [];
+    const screen = document.getElementById('screen');
+    // Each time the flash begins (the screen's other classes change too).
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const was = (change.oldValue || '').split(' ').includes('flash');
+        if (!was && screen.classList.contains('flash')) window.flashTimes.push(performance.now());
+      }
+    }).observe(screen, { attributes: true, attributeFilter: ['class'], attributeOldValue: true });
+  });
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
+  // Every line at once: the program answers them all before much of its
+  // output has come down the line.
+  await page.evaluate((text) => {
+    const clip = new DataTransfer();
+    clip.setData('text/plain', text);
+    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+  }, lines.join('\n') + '\n');
+  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), { timeout: 60000, polling: 100 });
+  const { arrivals, flashTimes } = await page.evaluate(() => ({ arrivals: window.arrivals, flashTimes: window.flashTimes }));
+  assert.equal(flashTimes.length, 1);
+  const bell = arrivals.find(([, , rings]) => rings);
+  assert.ok(bell, 'no bell byte came down the line');
+  const seconds = (flashTimes[0] - arrivals[0][0]) / 1000;
+  const expected = bellAt / 1920;
+  assert.ok(Math.abs(seconds - expected) <= 0.1 * expected, `the bell rang ${seconds} s in, its byte is due at ${expected} s`);
+  assert.ok(flashTimes[0] - bell[0] < 100, 'the bell rang apart from its byte');
+  assert.equal((await readScreen(page)).output, viewNative(native.bytes));
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
+// ---- The page as one file ----------------------------------------------------
+
+test('the page in one file, opened from disk, shows the prompt and plays, fetching nothing', async () => {
+  const file = path.join(SITE, 'velmoran-page.html');
+  assert.ok(fs.existsSync(file), `${file} is missing: make web`);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  const fetched = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('request', (request) => fetched.push(request.url()));
+  await page.goto(`file://${file}`);
+  await waitForPrompt(page);
+  await typeLine(page, '');
+  await waitForPrompt(page);
+  await typeLine(page, '.');
+  await waitForStatus(page, /exit status/);
+  const screen = await readScreen(page);
+  assert.match(screen.status, /exit status 0\./);
+  assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`));
+  assert.deepEqual([...new Set(await fontsUsed(page, '#text'))], ['DotGothic16']);
+  assert.deepEqual(fetched.filter((url) => !url.startsWith('data:') && url !== `file://${file}`), []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// ---- Keyboard and screen readers ---------------------------------------------
+
+test('Tab alone reaches every control, each showing its focus; the status is announced; the cursor stands still without the focus', async () => {
+  const page = await openPage();
+  await waitForPrompt(page);
+  const reached = [];
+  for (let i = 0; i < 25; i += 1) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => {
+      const focused = document.activeElement;
+      const shown = focused.id === 'grammar-file' ? focused.closest('label') : focused;
+      return { id: focused === document.body ? 'body' : focused.id || focused.textContent, outline: getComputedStyle(shown).outlineStyle };
+    }));
+  }
+  const ids = reached.map((r) => r.id);
+  for (const id of ['grammar-file', 'shipped', 'share', 'theme', 'baud', 'crt', 'sound', 'keyboard'])
+    assert.ok(ids.includes(id), `Tab did not reach ${id}: ${ids}`);
+  for (const r of reached) if (r.id !== 'keyboard' && r.id !== 'body') assert.notEqual(r.outline, 'none', `no visible focus on ${r.id}`);
+  // Keys alone load a grammar, change the settings and share.
+  while (await page.evaluate(() => document.activeElement.id) !== 'grammar-file') await page.keyboard.press('Tab');
+  const [chooser] = await Promise.all([page.waitForFileChooser(WAIT), page.keyboard.press('Space')]);
+  await chooser.accept([writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true })]);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+  await waitForPrompt(page);
+  await page.focus('#theme');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.$eval('#theme', (n) => n.value), 'green');
+  await page.focus('#share');
+  await page.keyboard.press('Enter');
+  await waitForStatus(page, /seed only/);
+  assert.deepEqual(await page.$eval('#status', (n) => [n.getAttribute('role'), n.getAttribute('aria-live')]), ['status', 'polite']);
+  const blink = () => page.$eval('.cursor', (n) => getComputedStyle(n).animationName);
+  await page.focus('#keyboard');
+  assert.equal(await blink(), 'blink');
+  await page.focus('#crt');
+  assert.equal(await blink(), 'none');
+  await page.context.close();
+});
+
+test('make web-serve on a port in use says so and names a free one', async () => {
+  const taken = http.createServer();
+  await new Promise((resolve) => taken.listen(0, '127.0.0.1', resolve));
+  const port = taken.address().port;
+  const serve = spawnSync('python3', [path.join(ROOT, 'scripts', 'serve_site.py'), SITE, String(port)], { encoding: 'utf8', timeout: 20000 });
+  taken.close();
+  assert.equal(serve.status, 1);
+  const offered = serve.stderr.match(/^web-serve: cannot serve on 127\.0\.0\.1:(\d+): Address already in use; make web-serve WEB_PORT=(\d+) is free now\n$/);
+  assert.ok(offered, serve.stderr);
+  assert.equal(Number(offered[1]), port);
+  assert.notEqual(Number(offered[2]), port);
+});
+
+// ---- The budget ---------------------------------------------------------------
+
+test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its first prompt beside the native start-up', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const client = await page.createCDPSession();
+  await client.send('Network.enable');
+  await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+  let transfer = 0;
+  const files = {};
+  const urls = {};
+  client.on('Network.requestWillBeSent', (e) => { urls[e.requestId] = e.request.url; });
+  client.on('Network.loadingFinished', (e) => {
+    transfer += e.encodedDataLength;
+    files[path.basename(new URL(urls[e.requestId]).pathname) || 'index.html'] = e.encodedDataLength;
+  });
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(baseUrl);
+  await waitForPrompt(page);
+  const firstPrompt = await page.evaluate(() => performance.now());
+  await context.close();
+
+  // The native program from its start to its end on "." (its first
+  // prompt and a little more), the best of a few runs, without faketime.
+  const dir = fs.mkdtempSync(path.join(scratch, 'native-'));
+  fs.copyFileSync(path.join(NATIVE, 'Natterix.dat'), path.join(dir, 'Natterix.dat'));
+  let nativeMs = Infinity;
+  for (let i = 0; i < 5; i += 1) {
+    const started = process.hrtime.bigint();
+    const native = spawnSync(path.join(NATIVE, 'velmoran'), [], { cwd: dir, input: '.\n', timeout: 20000 });
+    nativeMs = Math.min(nativeMs, Number(process.hrtime.bigint() - started) / 1e6);
+    assert.equal(native.status, 0);
+    assert.match(native.stdout.toString('latin1') + native.stderr.toString('latin1'), /--> /);
+  }
+  const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+  console.log(`# transfer: ${kb(transfer)} (${Object.entries(files).map(([f, n]) => `${f} ${kb(n)}`).join(', ')})`);
+  console.log(`# first prompt: ${firstPrompt.toFixed(0)} ms after the page was asked for; ` +
+    `the native program, started to ended on ".": ${nativeMs.toFixed(1)} ms`);
+  assert.ok(files['DotGothic16.woff2'] > 0, 'the font was not fetched');
+  assert.ok(transfer <= 1.5 * 1024 * 1024, `the page transfers ${transfer} bytes`);
 });
