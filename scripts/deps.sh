@@ -45,6 +45,10 @@ want_package fonts-noto-cjk
 want_command node nodejs
 want_command npm npm
 want_command python3 python3
+# The page's screen font, subset at build time by Debian's Python.
+want_package fonts-dotgothic16
+want_package python3-fonttools
+want_package python3-brotli
 
 if [ ${#need[@]} -eq 0 ]; then
   echo "deps: everything is installed"
