@@ -958,18 +958,20 @@ test('every theme has text at 4.5:1 or more on its background, and the CRT look 
 
 // ---- Seeds and links ---------------------------------------------------------
 
-// The program's own screen for a seed: natterix screen runs its forum loop
-// after seeding, without the banner that the program writes first.
+// The program's own screen for a seed, as a terminal shows it: the
+// launcher's --seed (the banner, then the forum loop after seeding with N),
+// its Shift-JIS standard error and output together through the real viewer.
 function nativeScreenForSeed(seed, lines) {
-  const run = spawnSync(path.join(NATIVE, 'natterix'), ['screen', path.join(NATIVE, 'Natterix.dat'), '--seed', String(seed), '--sjis'],
+  const launcher = path.join(NATIVE, 'launcher', 'velmoran');
+  const run = spawnSync('sh', ['-c', 'exec "$0" --shipped-grammar --sjis --seed "$1" 2>&1', launcher, String(seed)],
     { input: lines.join('\n') + '\n', timeout: 20000 });
-  assert.equal(run.error, undefined, `build/natterix did not run: ${run.error}`);
-  assert.equal(run.status, 0, run.stderr.toString());
+  assert.equal(run.error, undefined, `build/launcher/velmoran did not run: ${run.error}`);
+  assert.equal(run.status, 0, run.stdout.toString());
   return viewNative(run.stdout);
 }
 const BANNER = /^Velmoran Version [^\n]*\n/;
 
-test('a link with #seed=N replays the same screen every time, the program\'s own for that seed', async () => {
+test('a link with #seed=N replays the same screen every time, velmoran --seed N\'s', async () => {
   const lines = ['', 'l', '', '', '.'];
   for (const seed of [0, 7812, 65535]) {
     const shown = [];
@@ -984,7 +986,7 @@ test('a link with #seed=N replays the same screen every time, the program\'s own
     }
     assert.equal(shown[0], shown[1], `seed ${seed}: two visits, two screens`);
     assert.match(shown[0], BANNER);
-    assert.equal(shown[0].replace(BANNER, ''), nativeScreenForSeed(seed, lines), `seed ${seed}`);
+    assert.equal(shown[0], nativeScreenForSeed(seed, lines), `seed ${seed}`);
   }
 });
 
@@ -1072,7 +1074,7 @@ test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waitin
   await typeLine(page, '.');
   await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), { timeout: 120000, polling: 100 });
   const screen = await readScreen(page);
-  assert.equal(screen.output.replace(BANNER, ''), nativeScreenForSeed(7812, lines));
+  assert.equal(screen.output, nativeScreenForSeed(7812, lines));
   assert.ok(screen.text.includes(`--> \n${SEPARATOR}\n`), 'the typed line did not wait for the prompt');
   assert.deepEqual(page.errors, []);
   await page.context.close();
@@ -1100,7 +1102,7 @@ test('a line speed chosen while the program runs takes effect at once', async ()
   await page.select('#baud', '0');
   await typeLine(page, '.');
   await waitForStatus(page, /exit status/);
-  assert.equal((await readScreen(page)).output.replace(BANNER, ''), nativeScreenForSeed(7812, ['', '.']));
+  assert.equal((await readScreen(page)).output, nativeScreenForSeed(7812, ['', '.']));
   assert.deepEqual(page.errors, []);
   await page.context.close();
 });
