@@ -172,6 +172,48 @@ TEST_F(LauncherTest, UsesTheBuildsGrammarUnlessThePlayerHasOne) {
   }
 }
 
+// The player's own grammar may be a UTF-8 source too: converted as a
+// --grammar file is.
+TEST_F(LauncherTest, ThePlayersOwnGrammarMayBeAUtf8Source) {
+  fs::create_directories(home().path() + "/velmoran");
+  home().write("velmoran/Natterix.dat", markSource());
+  RunResult own = run({"--utf8"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_NE(own.out.find(std::string(" ") + MARK_UTF8 + "\n"), std::string::npos) << own.out;
+  EXPECT_EQ(leftInTmp(), 0u);
+}
+
+// Before a grammar of one's own plays, the checker's errors; a grammar
+// that does not load ends with the program's message, then a line that
+// names the file and natterix check.
+TEST_F(LauncherTest, TellsThePlayerWhatIsWrongWithAGrammarOfTheirOwn) {
+  // No rule 文: an error, and every phrase is empty, but it plays.
+  cwd().write("nostart.txt", grammarFile({"＠ねこ", "にゃあ"}));
+  RunResult empty = run({"--sjis", "--grammar", "nostart.txt"}, {}, ".\n");
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_NE(empty.err.find("nostart.txt:1: error: "), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find("[no-start]\n"), std::string::npos) << empty.err;
+
+  // No header: the program's message, ended, and the launcher's word.
+  for (const bool own : {false, true}) {
+    std::string file = cwd().write("headless.txt", "@not a grammar\n");
+    std::vector<std::string> args{"--sjis"};
+    if (own) {
+      fs::create_directories(home().path() + "/velmoran");
+      file = home().write("velmoran/Natterix.dat", "@not a grammar\n");
+    } else {
+      args.insert(args.end(), {"--grammar", "headless.txt"});
+    }
+    RunResult broken = run(args, {}, ".\n");
+    EXPECT_EQ(broken.status, 1) << broken.err;
+    const std::string name = own ? file : "headless.txt";
+    EXPECT_TRUE(broken.err.ends_with("Error : Incorrect Natterix Data file.\nvelmoran: " + name +
+                                     " does not load: natterix check " + name + " says why\n"))
+        << broken.err;
+    EXPECT_NE(broken.err.find("error: header line"), std::string::npos) << broken.err;
+  }
+}
+
 TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {
   // Named relative to the directory the launcher starts in, blanks and all;
   // the player's own grammar does not count then.
@@ -442,7 +484,8 @@ TEST_F(LauncherTest, ASignalWhileTheGrammarIsConvertedEndsTheConversion) {
   fs::copy_file(BUILD_LAUNCHER, tree.path() + "/launcher/velmoran");
   fs::create_symlink(VELMORAN_BINARY, tree.path() + "/velmoran");
   fs::create_symlink(SJISVIEW_BINARY, tree.path() + "/sjisview");
-  tree.write("natterix", "#!/bin/sh\necho converting\nexec sleep 600\n");
+  // Its check, before the conversion, finds nothing.
+  tree.write("natterix", "#!/bin/sh\n[ \"$1\" = check ] && exit 0\necho converting\nexec sleep 600\n");
   fs::permissions(tree.path() + "/natterix", fs::perms::owner_all);
   cwd().write("source.txt", markSource());
   for (int signal : {SIGTERM, SIGINT}) {
