@@ -140,6 +140,79 @@ test('a misspelt rule name shows as it is typed, on its line, and its did-you-me
   await page.context.close();
 });
 
+// Sources with findings of each kind of trouble, errors and warnings, and
+// what the studio shows for them must be natterix check's lines.
+const TROUBLED = {
+  'a missing header': ['＠文', 'こんにちは', ''],
+  'a character with no Shift-JIS form': [HEADER, '＠文', '＝あ', '＠あ', '絵😀文字', ''],
+  'no start rule, a rule begun twice': [HEADER, '＠あ', 'x', '＠あ', 'y', ''],
+  'a name that differs only in blanks, a rule never used': [HEADER, '＠文', '＝あいさつ＋ あいさつ', '＠あいさつ', 'x', '＠空', ''],
+};
+
+test('every kind of finding shows in natterix check\'s words, and the list tells errors from warnings', async () => {
+  const page = await openStudio();
+  for (const [what, lines] of Object.entries(TROUBLED)) {
+    const source = lines.join('\n');
+    await page.click('#studio-editor .cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('a');
+    await page.keyboard.up('Control');
+    // Pasted rather than typed: a line end typed would start the next line
+    // as the editor sees fit.
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.querySelector('#studio-editor .cm-content').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, source);
+    const name = await page.$eval('#studio-name', (n) => n.textContent);
+    const expected = natterix('check', writeScratch(name, source)).toString('utf8').trimEnd().split('\n');
+    const shown = () => page.$$eval('#studio-findings li .finding', (items) => items.map((i) => i.textContent));
+    try {
+      await page.waitForFunction((want) => JSON.stringify([...document.querySelectorAll('#studio-findings li .finding')]
+        .map((i) => i.textContent)) === want, { timeout: 3000, polling: 50 }, JSON.stringify(expected));
+    } catch (e) {
+      assert.deepEqual(await shown(), expected, what);
+    }
+    const classes = await page.$$eval('#studio-findings li', (items) => items.map((i) => i.className));
+    assert.deepEqual(classes, expected.map((line) => (line.includes(': error: ') ? 'error' : 'warning')), what);
+    assert.equal(await editorText(page), source, what);
+  }
+  // The last one's fix drops the blanks, after the join.
+  assert.deepEqual(await page.$$eval('#studio-findings .fix', (f) => f.map((x) => x.textContent)), ['Write あいさつ']);
+  await page.click('#studio-findings .fix');
+  await page.waitForFunction(() => document.querySelectorAll('#studio-findings li').length === 1, WAIT);
+  assert.equal((await editorText(page)).split('\n')[2], '＝あいさつ＋あいさつ');
+  await page.context.close();
+});
+
+test('the starter opens with its markers coloured: header, comments, rule headers, expansions and joins', async () => {
+  const page = await openStudio();
+  await page.click('#studio-starter');
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'starter.txt', WAIT);
+  const starter = fs.readFileSync(path.join(ROOT, 'data', 'starter.txt'), 'utf8');
+  assert.equal(await editorText(page), starter);
+  await page.waitForFunction(() => document.getElementById('studio-summary').textContent === 'natterix check finds nothing.', WAIT);
+  const marked = await page.$$eval('#studio-editor .cm-line', (lines) => lines.map((line) =>
+    [...line.querySelectorAll('span[class^="studio-"]')].map((span) => `${span.className}:${span.textContent}`)));
+  const lines = starter.split('\n');
+  lines.forEach((line, i) => {
+    let expected = [];
+    if (i === 0) expected = [`studio-header:${line}`];
+    else if (line.startsWith('；')) expected = [`studio-comment:${line}`];
+    else if (line.startsWith('＠')) expected = ['studio-marker:＠', `studio-rule:${line.slice(1)}`];
+    else if (line.startsWith('＝')) {
+      expected = ['studio-marker:＝'];
+      line.slice(1).split('＋').forEach((name, n) => {
+        if (n > 0) expected.push('studio-marker:＋');
+        expected.push(`studio-piece:${name}`);
+      });
+    }
+    assert.deepEqual(marked[i], expected, `line ${i + 1}: ${line}`);
+  });
+  assert.ok(lines.some((l) => l.startsWith('＝') && l.includes('＋')), 'the starter has a join');
+  await page.context.close();
+});
+
 test('the shipped source: checked (time printed), sampled with a fixed seed as natterix sample, and each derivation as --trace', async () => {
   const page = await openStudio();
   await page.click('#studio-shipped');
