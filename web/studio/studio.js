@@ -193,13 +193,26 @@
 
   // A file opened in the studio: a UTF-8 source only, as the editor holds
   // text; the module tells (a Shift-JIS data file is read as it is).
-  fileInput.addEventListener('change', async () => {
+  fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
-    if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    openBytes(file.name, bytes);
+    if (file) openFile(file);
   });
+  async function openFile(file) {
+    if (file.size > createVelmoran.largestGrammar) {
+      note.textContent = ` (${file.name} was not opened: it is larger than the page takes)`;
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      note.textContent = ` (${file.name} could not be read: ${e.message})`;
+      return;
+    }
+    await ready;
+    openBytes(file.name, bytes);
+  }
   function openBytes(name, bytes) {
     let made;
     try {
@@ -233,6 +246,7 @@
     editor.showFindings(checked.findings);
     showRules(checked.rules);
     showPhrases(bytes);
+    studio.dataset.refreshMs = (performance.now() - started).toFixed(1);
   }
 
   function showFindings(findings) {
@@ -392,9 +406,19 @@
   document.addEventListener('change', (event) => {
     if (event.target.id === 'grammar-file' && event.target.files.length > 0) checkLoaded(event.target.files[0]);
   }, true);
+  // A file dropped while the studio is open is opened in it, and the
+  // screen goes on with what it plays; elsewhere the screen takes it.
   document.addEventListener('drop', (event) => {
     const file = event.dataTransfer && event.dataTransfer.files[0];
-    if (file) checkLoaded(file);
+    if (!file) return;
+    if (studio.hidden) {
+      checkLoaded(file);
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+    document.body.classList.remove('dragging');
+    openFile(file);
   }, true);
   document.getElementById('shipped').addEventListener('click', () => {
     loadedBox.hidden = true;

@@ -136,6 +136,19 @@ test('a misspelt rule name shows as it is typed, on its line, and its did-you-me
   assert.equal(await editorText(page), fixed);
   assert.equal(natterix('check', writeScratch('fixed.txt', fixed)).length, 0);
   assert.equal(await page.$eval('#studio-summary', (s) => s.textContent), 'natterix check finds nothing.');
+
+  // Undone, the finding is back; on its line, its tooltip fixes it too.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => document.querySelector('#studio-editor .cm-lintRange-warning') !== null, WAIT);
+  assert.equal(await editorText(page), MISSPELT);
+  await page.hover('#studio-editor .cm-lintRange-warning');
+  await page.waitForSelector('.cm-tooltip-lint .cm-diagnosticAction', WAIT);
+  assert.equal(await page.$eval('.cm-tooltip-lint .cm-diagnosticText', (t) => t.textContent), undefinedOne.text);
+  await page.click('.cm-tooltip-lint .cm-diagnosticAction');
+  await page.waitForFunction(() => ![...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'), WAIT);
+  assert.equal(await editorText(page), fixed);
   assert.deepEqual(page.errors, []);
   await page.context.close();
 });
@@ -218,8 +231,8 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
   await page.click('#studio-shipped');
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'natterix.txt', WAIT);
   await page.waitForFunction(() => document.querySelectorAll('#studio-phrases .phrase').length === 10, WAIT);
-  const ms = await page.$eval('#studio', (s) => s.dataset.checkMs);
-  console.log(`# the shipped grammar checked in the browser in ${ms} ms`);
+  const ms = await page.$eval('#studio', (s) => [s.dataset.checkMs, s.dataset.refreshMs]);
+  console.log(`# the shipped grammar checked in the browser in ${ms[0]} ms (${ms[1]} ms with its rules, phrases and findings drawn)`);
   const shipped = fs.readFileSync(path.join(ROOT, 'data', 'natterix.txt'));
   writeScratch('natterix.txt', shipped);
   assert.deepEqual((await findings(page)).map((f) => f.text),
@@ -326,4 +339,21 @@ test('a grammar file loaded on the page shows all of natterix check\'s findings'
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'loaded.txt', WAIT);
   assert.equal(await editorText(page), MISSPELT);
   await context.close();
+});
+
+test('a file dropped on the open studio is opened in it, and the screen goes on as it was', async () => {
+  const page = await openStudio();
+  const before = await page.$eval('#grammar-name', (n) => n.textContent);
+  const source = MISSPELT.replace('おはよう、', 'おちてきた、');
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'dropped.txt'));
+    document.getElementById('studio-editor').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, source);
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'dropped.txt', WAIT);
+  assert.equal(await editorText(page), source);
+  assert.ok((await findings(page)).some((f) => f.kind === 'undefined' && f.line === 3));
+  assert.equal(await page.$eval('#grammar-name', (n) => n.textContent), before);
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
 });
