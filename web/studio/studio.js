@@ -12,7 +12,7 @@
   const CHECK_DELAY_MS = 300;   // after typing stops
   const PHRASES = 10;
   const FINDINGS_SHOWN = 200;
-  const LARGEST_SEED = 2147483647;
+  const LARGEST_SEED = 4294967295;   // as natterix sample --seed takes
 
   const utf8Decoder = new TextDecoder('utf-8');
   const utf8Encoder = new TextEncoder();
@@ -161,11 +161,19 @@
     }
   }
 
+  // The check, and the draft's keeping, wait for typing to stop.
   function onChange() {
     clearTimeout(checkTimer);
-    checkTimer = setTimeout(refresh, CHECK_DELAY_MS);
-    keepDraft();
+    checkTimer = setTimeout(() => {
+      keepDraft();
+      refresh();
+    }, CHECK_DELAY_MS);
   }
+
+  // Keys typed just before the page goes are kept all the same.
+  window.addEventListener('pagehide', () => {
+    if (editor !== null) keepDraft();
+  });
 
   function use(name, text) {
     sourceName = name;
@@ -290,17 +298,26 @@
     ruleSelect.value = rules.some((r) => r.name === was) ? was : '';
   }
 
+  // The seed typed, or null when it is no number natterix would take.
   function seed() {
-    const value = Number.parseInt(seedInput.value, 10);
-    return Number.isFinite(value) && value >= 0 && value <= LARGEST_SEED ? value : 1;
+    const text = seedInput.value.trim();
+    if (!/^[0-9]+$/.test(text)) return null;
+    const value = Number(text);
+    return value <= LARGEST_SEED ? value : null;
   }
 
   function showPhrases(bytes = sourceBytes()) {
     phraseList.textContent = '';
     derivation.textContent = '';
+    const seeded = seed();
+    if (seeded === null) {
+      phraseList.append(el('li', { className: 'failed', textContent: `No phrases: the seed is a number from 0 to ${LARGEST_SEED}.` }));
+      return;
+    }
     let made;
     try {
-      made = sample(sourceName, bytes, ruleSelect.value, seed(), PHRASES);
+      // The bridge takes the seed as an int: the same 32 bits.
+      made = sample(sourceName, bytes, ruleSelect.value, seeded | 0, PHRASES);
     } catch (e) {
       phraseList.append(el('li', { textContent: `No phrases: ${e.message}.` }));
       return;
@@ -342,7 +359,7 @@
   ruleSelect.addEventListener('change', () => showPhrases());
   seedInput.addEventListener('change', () => showPhrases());
   rerollButton.addEventListener('click', () => {
-    seedInput.value = String(Math.floor(Math.random() * LARGEST_SEED));
+    seedInput.value = String(Math.floor(Math.random() * (LARGEST_SEED + 1)));
     showPhrases();
   });
 
@@ -402,9 +419,12 @@
     });
     loadedBox.append(el('p', { textContent: `natterix check ${file.name}:` }), el('pre', { textContent: lines.join('\n') }), edit);
   }
-  // Seen before the screen's own handlers take the file (capturing).
+  // Seen before the screen's own handlers take the file (capturing). The
+  // screen's own buttons show the screen, where their file plays.
   document.addEventListener('change', (event) => {
-    if (event.target.id === 'grammar-file' && event.target.files.length > 0) checkLoaded(event.target.files[0]);
+    if (event.target.id !== 'grammar-file' || event.target.files.length === 0) return;
+    checkLoaded(event.target.files[0]);
+    if (!studio.hidden) location.hash = '';
   }, true);
   // A file dropped while the studio is open is opened in it, and the
   // screen goes on with what it plays; elsewhere the screen takes it.
@@ -422,6 +442,7 @@
   }, true);
   document.getElementById('shipped').addEventListener('click', () => {
     loadedBox.hidden = true;
+    if (!studio.hidden) location.hash = '';
   });
 
   // ---- Opening -------------------------------------------------------------------

@@ -238,7 +238,7 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
   assert.deepEqual((await findings(page)).map((f) => f.text),
     natterix('check', 'natterix.txt').toString('utf8').split('\n').filter((l) => l !== ''));
 
-  for (const seed of [0, 7, 2147483647]) {
+  for (const seed of [0, 7, 4294967295]) {
     await page.$eval('#studio-seed', (input, s) => {
       input.value = String(s);
       input.dispatchEvent(new Event('change'));
@@ -257,9 +257,19 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
   // Reroll: another seed, shown, and its phrases are that seed's.
   await page.click('#studio-reroll');
   const rerolled = await page.$eval('#studio-seed', (s) => s.value);
-  assert.notEqual(rerolled, '2147483647');
+  assert.notEqual(rerolled, '4294967295');
   const native = natterix('sample', '--seed', rerolled, '-n', '10', '--utf8', 'natterix.txt').toString('utf8');
   assert.deepEqual(await phrases(page), native.replace(/\n$/, '').split('\n'));
+
+  // A seed natterix would refuse gives no phrases, and says why.
+  for (const bad of ['-1', '4294967296', '1.5']) {
+    await page.$eval('#studio-seed', (input, s) => {
+      input.value = s;
+      input.dispatchEvent(new Event('change'));
+    }, bad);
+    assert.deepEqual(await phrases(page), [], bad);
+    assert.equal(await page.$eval('#studio-phrases', (l) => l.textContent), 'No phrases: the seed is a number from 0 to 4294967295.');
+  }
   assert.deepEqual(page.errors, []);
   await page.context.close();
 });
@@ -338,6 +348,11 @@ test('a grammar file loaded on the page shows all of natterix check\'s findings'
   await page.waitForFunction(() => document.body.classList.contains('studio-open'), WAIT);
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'loaded.txt', WAIT);
   assert.equal(await editorText(page), MISSPELT);
+  // The screen's own button, from the studio, shows the screen it starts.
+  await page.click('#shipped');
+  await page.waitForFunction(() => !document.body.classList.contains('studio-open'), WAIT);
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'the shipped grammar', WAIT);
+  assert.equal(await page.$eval('#loaded-findings', (b) => b.hidden), true);
   await context.close();
 });
 
