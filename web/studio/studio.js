@@ -92,6 +92,26 @@
     return outcome === GRAMMAR_FINDINGS ? { failed: utf8Decoder.decode(out) } : { data: out, asIs: outcome === GRAMMAR_AS_IS };
   }
 
+  // How webSourceText ends, as bridge.cpp numbers it.
+  const SOURCE_DECODED = 0;
+  const SOURCE_ALREADY = 1;
+
+  // A grammar file as a source's text: a Shift-JIS data file decoded, a
+  // UTF-8 source as it is (its byte-order mark dropped), or null when a
+  // byte of it is no character.
+  function sourceText(bytes) {
+    const place = module._webGrammarPlace(bytes.length);
+    if (place === 0) throw new Error('the file does not fit in the memory of the page');
+    module.HEAPU8.set(bytes, place);
+    const outcome = module._webSourceText();
+    const text = outcome === SOURCE_DECODED ? utf8Decoder.decode(resultBytes()) : null;
+    module._webResultRelease();
+    if (outcome === SOURCE_ALREADY) return { text: utf8Decoder.decode(bytes).replace(/^\uFEFF/, ''), decoded: false };
+    return text === null ? null : { text, decoded: true };
+  }
+
+  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
   // ---- The studio's elements ------------------------------------------------
 
   const el = (tag, props = {}, ...children) => {
@@ -199,8 +219,8 @@
   shippedButton.addEventListener('click', () => useShipped('natterix.txt'));
   starterButton.addEventListener('click', () => useShipped('starter.txt'));
 
-  // A file opened in the studio: a UTF-8 source only, as the editor holds
-  // text; the module tells (a Shift-JIS data file is read as it is).
+  // A file opened in the studio: a UTF-8 source, or a Shift-JIS data file
+  // decoded into one (named .txt, as its source).
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
@@ -222,18 +242,35 @@
     openBytes(file.name, bytes);
   }
   function openBytes(name, bytes) {
-    let made;
+    let source;
     try {
-      made = build(name, bytes);
+      source = sourceText(bytes);
     } catch (e) {
       note.textContent = ` (${name} was not opened: ${e.message})`;
       return false;
     }
-    if (made.asIs) {
-      note.textContent = ` (${name} is a Shift-JIS data file; the studio edits UTF-8 sources)`;
+    if (source === null) {
+      note.textContent = ` (${name} was not opened: it holds bytes that are no Shift-JIS characters, which a source cannot hold)`;
       return false;
     }
-    use(name, utf8Decoder.decode(bytes).replace(/^\uFEFF/, ''));
+    if (!source.decoded) {
+      use(name, source.text);
+      let utf8 = true;
+      try {
+        new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      } catch (e) {
+        utf8 = false;
+      }
+      if (!utf8) note.textContent = ` (bytes of ${name} that are no UTF-8 show as \uFFFD)`;
+      return true;
+    }
+    use(name.replace(/(\.dat)?$/i, '.txt'), source.text);
+    // Built again, the source gives the file back, unless a character has
+    // two Shift-JIS forms or the lines ended in CR LF.
+    const again = build(sourceName, sourceBytes());
+    note.textContent = again.data && sameBytes(again.data, bytes)
+      ? ` (from the Shift-JIS ${name})`
+      : ` (from the Shift-JIS ${name}; its Natterix.dat is not byte for byte the file)`;
     return true;
   }
 

@@ -320,6 +320,32 @@ test('Play restarts the screen with the source as it stands; the downloads are t
   await page.context.close();
 });
 
+test('a Shift-JIS data file opens as its source, which builds back into the same file', async () => {
+  const page = await openStudio();
+  const input = await page.$('#studio-file');
+  await input.uploadFile(path.join(NATIVE, 'Natterix.dat'));
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'Natterix.txt', WAIT);
+  assert.equal(await page.$eval('#studio-note', (n) => n.textContent), ' (from the Shift-JIS Natterix.dat)');
+  const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('velmoran.studio.draft')).text);
+  assert.equal(kept, fs.readFileSync(path.join(ROOT, 'data', 'natterix.txt'), 'utf8'));
+
+  // A byte that is no character: not opened, and said so.
+  fs.writeFileSync(path.join(scratch, 'broken.dat'), Buffer.from([...Buffer.from(`${HEADER}\n`), 0x81, 0x97, 0x95, 0xb6, 0x0a, 0x82, 0xa0, 0x85, 0x40, 0x0a]));
+  await input.uploadFile(path.join(scratch, 'broken.dat'));
+  await page.waitForFunction(() => document.getElementById('studio-note').textContent.includes('broken.dat'), WAIT);
+  assert.match(await page.$eval('#studio-note', (n) => n.textContent), /not opened: it holds bytes that are no Shift-JIS characters/);
+  assert.equal(await page.$eval('#studio-name', (n) => n.textContent), 'Natterix.txt');
+
+  // A UTF-8 source with a stray byte opens, the byte shown as U+FFFD, and
+  // says so.
+  fs.writeFileSync(path.join(scratch, 'stray.txt'), Buffer.concat([Buffer.from(`${HEADER}\n＠文\nあ`), Buffer.from([0xff]), Buffer.from('い\n')]));
+  await input.uploadFile(path.join(scratch, 'stray.txt'));
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'stray.txt', WAIT);
+  assert.equal(await page.$eval('#studio-note', (n) => n.textContent), ' (bytes of stray.txt that are no UTF-8 show as �)');
+  assert.equal(await editorText(page), `${HEADER}\n＠文\nあ\uFFFDい\n`);
+  await page.context.close();
+});
+
 test('the draft is kept across a reload', async () => {
   const page = await openStudio();
   const draft = MISSPELT.replace('ねこさん。', '下書きのねこさん。');
