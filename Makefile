@@ -90,7 +90,7 @@ package:
 	bash packaging/test_package.sh $(DEFAULT_BUILD)/$$(cd $(PACKAGE_BUILD) && ls velmoran_*.deb)
 
 clean:
-	rm -rf $(DEFAULT_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules
+	rm -rf $(DEFAULT_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules web/studio/node_modules
 
 # What the README lists, installed with apt-get where it is missing.
 deps:
@@ -168,7 +168,7 @@ web: configure
 # The page in headless Chromium, against the native program (web/test/).
 web-test: web
 	@test -d web/test/node_modules || (cd web/test && npm ci --no-audit --no-fund)
-	node --test web/test/page_test.js
+	node --test web/test/page_test.js web/test/studio_test.js
 
 # Serves the site on this machine only.
 web-serve: web

@@ -37,7 +37,8 @@ want_command lintian lintian
 want_command clang++ clang
 want_package libclang-rt-14-dev
 want_command valgrind valgrind
-# The web page: Emscripten, then its test in headless Chromium with
+# The web page: Emscripten and npm (the studio's editor, bundled from
+# npm packages), then its test in headless Chromium with
 # Japanese fonts and puppeteer-core from npm, and the local server.
 want_command emcc emscripten
 want_command chromium chromium

@@ -11,7 +11,8 @@
 //     decoder, exactly as sjisview shows it.
 //   - For the grammar studio: a source checked by natterix's own checks,
 //     with its findings in natterix check's words, and phrases sampled
-//     with the steps that made them, as natterix sample --trace shows them.
+//     with the steps that made them, as natterix sample --trace shows them;
+//     a Shift-JIS data file decoded into a source for its editor.
 //
 // One way back: a call returns a number, and the bytes it made, if any,
 // are the result, read with webResultData and webResultSize until the
@@ -25,8 +26,10 @@
 #include <utility>
 #include <vector>
 
+#include "cp932/decode.h"
 #include "cp932/encode.h"
 #include "cp932/screen_decoder.h"
+#include "cp932/utf8.h"
 #include "platform/io_limits.h"
 #include "grammar/markers.h"
 #include "grammar/random.h"
@@ -139,6 +142,35 @@ EMSCRIPTEN_KEEPALIVE int webReadGrammar(const char* name) {
   bool converted = text.encoding == SourceEncoding::Utf8;
   setOwned(std::move(text.cp932));
   return converted ? GRAMMAR_CONVERTED : GRAMMAR_AS_IS;
+}
+
+// How webSourceText ends; the studio names the same numbers.
+enum SourceOutcome : int {
+  SOURCE_DECODED = 0,      // a Shift-JIS data file: the result is its text
+  SOURCE_ALREADY = 1,      // a UTF-8 source: the result is empty, the
+                           // caller has the file
+  SOURCE_NOT_TEXT = 2,     // a byte that is no CP932 character: the result
+                           // is empty (an editor of text cannot keep it)
+};
+
+// The grammar file put in place, as the studio's editor holds a source:
+// a Shift-JIS data file (as natterix's rule tells it) decoded to UTF-8 a
+// character at a time. Returns a SourceOutcome.
+EMSCRIPTEN_KEEPALIVE int webSourceText() {
+  GrammarText text = toCp932(std::move(grammarFile), std::nullopt);
+  std::string().swap(grammarFile);
+  setOwned({});
+  if (text.encoding == SourceEncoding::Utf8) return SOURCE_ALREADY;
+  std::string utf8;
+  utf8.reserve(text.cp932.size() * 3 / 2);
+  for (std::size_t at = 0; at < text.cp932.size();) {
+    DecodedChar c = decodeCp932(text.cp932.data() + at, text.cp932.size() - at);
+    if (!c.valid) return SOURCE_NOT_TEXT;
+    appendUtf8(c.code, utf8);
+    at += c.bytes;
+  }
+  setOwned(std::move(utf8));
+  return SOURCE_DECODED;
 }
 
 // Converts the size bytes of UTF-8 at utf8 (the caller's) as typed text.

@@ -796,6 +796,13 @@
 
   restartButton.addEventListener('click', () => start());
 
+  // The grammar studio (studio/studio.js) plays its source as it stands,
+  // for this visit: the file kept for the next visit stays as it was.
+  window.velmoranPlay = (name, bytes) => {
+    choice = { name, bytes };
+    start();
+  };
+
   // ---- The keyboard ----------------------------------------------------
 
   // Typed text goes to the module this many UTF-16 units at a time, so

@@ -46,6 +46,13 @@ def main():
     wasm = base64.b64encode(read(site, "velmoran.wasm", "rb")).decode("ascii")
     program = (f'window.velmoranWasm = Uint8Array.from(atob("{wasm}"), (c) => c.charCodeAt(0));\n'
                + read(site, "velmoran.js"))
+    # The grammar studio opens the shipped source and the starter from the
+    # site, which a file opened from disk cannot fetch: the one file leaves
+    # it out.
+    for studio in ('<link rel="stylesheet" href="studio/studio.css">\n',
+                   '<a class="button" href="#studio" id="studio-open">Grammar studio</a>\n',
+                   '<script src="studio/editor.js"></script>\n', '<script src="studio/studio.js"></script>\n'):
+        page = replace_once(page, studio, "")
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', f"<style>\n{style}\n</style>")
     page = replace_once(page, 'href="DotGothic16-LICENSE.txt"', f'href="{licence}"')
     page = replace_once(page, '<script src="velmoran.js"></script>', inline_script(program, "velmoran.js"))
