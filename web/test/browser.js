@@ -6,6 +6,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {
@@ -14,10 +15,13 @@ const TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.woff2': 'font/woff2',
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves dir on a free port; resolves to the server.
+// Serves dir on a free port, compressed as a static host compresses (so
+// that the transfer the page's budget counts is what a visitor's browser
+// receives); resolves to the server.
 function serve(dir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -31,7 +35,12 @@ function serve(dir) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && path.extname(file) !== '.woff2') {
+        headers['Content-Encoding'] = 'gzip';
+        data = zlib.gzipSync(data, { level: 9 });
+      }
+      response.writeHead(200, headers);
       response.end(data);
     });
   });

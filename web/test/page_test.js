@@ -15,11 +15,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
-const zlib = require('node:zlib');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { serve, launch } = require('./browser');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -31,52 +30,6 @@ const WAIT = { timeout: 20000, polling: 50 };
 const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
 
 // ---- The browser and the server ---------------------------------------
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.css': 'text/css',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-  '.woff2': 'font/woff2',
-  '.txt': 'text/plain; charset=utf-8',
-};
-
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(dir + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      // Compressed as a static host compresses, so that the transfer the
-      // page's budget counts is what a visitor's browser receives.
-      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && path.extname(file) !== '.woff2') {
-        headers['Content-Encoding'] = 'gzip';
-        data = zlib.gzipSync(data, { level: 9 });
-      }
-      response.writeHead(200, headers);
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
-    if (found.status === 0) return found.stdout.trim();
-  }
-  throw new Error('no Chromium found: apt-get install chromium, or set CHROMIUM');
-}
 
 let server;
 let browser;
@@ -90,16 +43,7 @@ test.before(async () => {
     assert.ok(fs.existsSync(path.join(NATIVE, file)), `${NATIVE}/${file} is missing: make`);
   server = await serve(SITE);
   baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  // Chromium's sandbox does not run as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    userDataDir: path.join(scratch, 'profile'),
-    args,
-  });
+  browser = await launch(path.join(scratch, 'profile'));
 });
 
 test.after(async () => {
