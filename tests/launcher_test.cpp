@@ -183,6 +183,20 @@ TEST_F(LauncherTest, ThePlayersOwnGrammarMayBeAUtf8Source) {
   EXPECT_EQ(leftInTmp(), 0u);
 }
 
+// The starter that natterix init writes plays at once.
+TEST_F(LauncherTest, PlaysTheStarterGrammarOfNatterixInit) {
+  const char* const init[] = {NATTERIX_BINARY, "init", "starter.txt", nullptr};
+  ASSERT_EQ(runCommand(cwd().path(), "", init).status, 0);
+  RunResult played = run({"--utf8", "--grammar", "starter.txt"}, {}, "\n\n\n.\n");
+  EXPECT_EQ(played.status, 0) << played.err;
+  // Its phrases end in one of its own lines.
+  bool own = false;
+  for (const char* phrase : {"ねこさん。", "みなさん。", "シスオペさん。", "また来ます。", "きょうは雨ですね。"})
+    own = own || played.out.find(phrase) != std::string::npos;
+  EXPECT_TRUE(own) << played.out;
+  EXPECT_EQ(played.err, "");
+}
+
 // Before a grammar of one's own plays, the checker's errors; a grammar
 // that does not load ends with the program's message, then a line that
 // names the file and natterix check.
