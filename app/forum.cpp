@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
+#include "app/screen.h"
+#include "app/the_grammar.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/screen.h"
 #include "platform/text_reader.h"
-#include "app/the_grammar.h"
 
 namespace {
 
@@ -22,10 +22,8 @@ constexpr int CHAT_CHANCE = 20;   // one batch in this many is interrupted
 bool readCommand(TextReader& in, char* line) {
   std::size_t length = in.readPiece(line, LINE_SIZE);
   if (length == 0) return false;
-  if (line[length - 1] == '\n')
-    line[length - 1] = '\0';
-  else
-    in.skipLine();
+  if (line[length - 1] == '\n') line[length - 1] = '\0';
+  else in.skipLine();
   return true;
 }
 
@@ -49,10 +47,10 @@ char commandOf(const char* line) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-}  // namespace
+}   // namespace
 
 void runForum(TextReader& in, std::FILE* out) {
-  char line[LINE_SIZE];    // command lines, names and body phrases
+  char line[LINE_SIZE];   // command lines, names and body phrases
   char title[LINE_SIZE];
   for (;;) {
     std::fputs(EMPTY_LINE, out);

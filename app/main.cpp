@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/exit_status.h"
 #include "app/forum.h"
 #include "app/screen.h"
-#include "platform/heap.h"
+#include "app/the_grammar.h"
 #include "grammar/natterix.h"
+#include "platform/console.h"
+#include "platform/exit_status.h"
+#include "platform/heap.h"
 #include "platform/stack_reserve.h"
 #include "platform/text_reader.h"
 #include "platform/watched_output.h"
-#include "app/the_grammar.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr char WRITE_ERROR[] = "velmoran: write error: ";
 // nested to its bound takes far less (its work buffers are static).
 constexpr std::size_t STACK_NEEDED = sizeof(TextReader) + 16 * 1024;
 
-}  // namespace
+}   // namespace
 
 __attribute__((format(printf, 1, 2))) int errPrintf(const char* format, ...) {
   va_list args;

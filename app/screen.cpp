@@ -1,9 +1,9 @@
 #include "app/screen.h"
 
+#include "app/the_grammar.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/the_grammar.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr char CHAT_LINE_FORMAT[] = "\n#%02d %.*s>%s\a\n";
 // What the C library of the original platform printed for a null string.
 constexpr char NO_PHRASE_LINE[] = "(null)\n";
 
-}  // namespace
+}   // namespace
 
 void showIndexLine(std::FILE* out) {
   char name[LINE_SIZE];
@@ -48,11 +48,11 @@ void showMessageHeader(std::FILE* out, const char* name, const char* title, bool
   int month = randomBelow(100);
   int year = randomBelow(100);
   if (titled)
-    std::fprintf(out, HEADER_TITLED_FORMAT, year, month, day, hour, minute, second, NAME_FIELD_BYTES,
-                 NAME_FIELD_BYTES, name, TITLE_FIELD_BYTES, title);
+    std::fprintf(out, HEADER_TITLED_FORMAT, year, month, day, hour, minute, second, NAME_FIELD_BYTES, NAME_FIELD_BYTES,
+                 name, TITLE_FIELD_BYTES, title);
   else
-    std::fprintf(out, HEADER_PLAIN_FORMAT, year, month, day, hour, minute, second, NAME_FIELD_BYTES,
-                 NAME_FIELD_BYTES, name);
+    std::fprintf(out, HEADER_PLAIN_FORMAT, year, month, day, hour, minute, second, NAME_FIELD_BYTES, NAME_FIELD_BYTES,
+                 name);
 }
 
 void showBodySlot(std::FILE* out, char* phrase) {

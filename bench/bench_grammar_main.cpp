@@ -18,7 +18,7 @@ int countArgument(const char* arg, int limit) {
   return static_cast<int>(value);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   bool counted = argc == 3 || argc == 4;
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
                  MAX_RULES, MAX_ITEMS);
     return 2;
   }
-  std::string text = form.empty() ? syntheticGrammar(rules, alternatives) : shortGrammar(rules, alternatives, form == "named");
+  std::string text =
+      form.empty() ? syntheticGrammar(rules, alternatives) : shortGrammar(rules, alternatives, form == "named");
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
 }

@@ -47,4 +47,4 @@ void BM_ComposeBushy(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeBushy);
 
-}  // namespace
+}   // namespace

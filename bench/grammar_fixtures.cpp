@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/heap.h"
 #include "grammar/natterix.h"
+#include "platform/heap.h"
 
 Natterix& shippedGrammar() {
   static Natterix* grammar = heapCreate<Natterix>(SHIPPED_GRAMMAR);

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "grammar/grammar_limits.h"
-#include "platform/heap.h"
 #include "grammar/kou.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ void BM_GrowByOne(benchmark::State& state) {
     }
     release(rules, ruleCount, alternatives);
   }
-  state.counters["moves"] =
-      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
+  state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
 
 void BM_GrowOnce(benchmark::State& state) {
@@ -83,15 +82,15 @@ void BM_GrowOnce(benchmark::State& state) {
   }
 }
 
-#define GROWTH_CASES(bench)              \
-  BENCHMARK(bench)                       \
-      ->ArgNames({"rules", "alts"})      \
-      ->Args({MAX_RULES, 64})            \
-      ->Args({1, MAX_ITEMS})             \
-      ->Args({MAX_RULES, 1})             \
+#define GROWTH_CASES(bench)         \
+  BENCHMARK(bench)                  \
+      ->ArgNames({"rules", "alts"}) \
+      ->Args({MAX_RULES, 64})       \
+      ->Args({1, MAX_ITEMS})        \
+      ->Args({MAX_RULES, 1})        \
       ->Unit(benchmark::kMillisecond)
 
 GROWTH_CASES(BM_GrowByOne);
 GROWTH_CASES(BM_GrowOnce);
 
-}  // namespace
+}   // namespace

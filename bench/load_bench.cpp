@@ -64,4 +64,4 @@ void BM_Find(benchmark::State& state) {
 }
 BENCHMARK(BM_Find)->ArgName("first_last_missing")->DenseRange(0, 2);
 
-}  // namespace
+}   // namespace

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "app/screen.h"
+#include "app/the_grammar.h"
 #include "bench/grammar_fixtures.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "app/screen.h"
-#include "app/the_grammar.h"
 
 namespace {
 
@@ -71,4 +71,4 @@ void BM_ChatLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatLine);
 
-}  // namespace
+}   // namespace

@@ -30,8 +30,8 @@ class Utf8Walk {
  private:
   std::string_view text_;
   std::size_t at_ = 0;
-  long line_ = 1, column_ = 1;            // of the next character
-  long charLine_ = 1, charColumn_ = 1;    // of the last one
+  long line_ = 1, column_ = 1;           // of the next character
+  long charLine_ = 1, charColumn_ = 1;   // of the last one
 };
 
 // A character that iconv takes and drops: it adds nothing, and is no
@@ -56,7 +56,7 @@ void appendCp932(std::uint16_t bytes, std::string& out) {
   out += static_cast<char>(bytes & 0xFF);
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<EncodeProblem> firstInvalidUtf8(std::string_view utf8) {
   for (Utf8Walk walk(utf8); !walk.done();)

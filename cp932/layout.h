@@ -39,6 +39,7 @@ constexpr bool cp932IsTrail(unsigned char b) { return cp932InTrailSpan(b) && b !
 
 // The row of the double-byte table for a lead byte (cp932IsLead(lead)).
 constexpr std::size_t cp932LeadRow(unsigned char lead) {
-  return lead <= CP932_LEAD_LOW_LAST ? lead - CP932_LEAD_LOW_FIRST
-                                     : (CP932_LEAD_LOW_LAST - CP932_LEAD_LOW_FIRST + 1) + (lead - CP932_LEAD_HIGH_FIRST);
+  return lead <= CP932_LEAD_LOW_LAST
+             ? lead - CP932_LEAD_LOW_FIRST
+             : (CP932_LEAD_LOW_LAST - CP932_LEAD_LOW_FIRST + 1) + (lead - CP932_LEAD_HIGH_FIRST);
 }

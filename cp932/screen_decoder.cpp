@@ -26,7 +26,7 @@ std::size_t showOne(const char* text, std::size_t left, char*& out) {
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
 std::size_t ScreenDecoder::feed(const char* cp932, std::size_t size, char* utf8) {
   char* out = utf8;

@@ -6,7 +6,7 @@ constexpr char32_t LAST_CODE_POINT = 0x10FFFF;
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-}  // namespace
+}   // namespace
 
 std::size_t putUtf8(char32_t code, char* out) {
   if (code < 0x80) {

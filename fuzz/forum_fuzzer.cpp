@@ -28,10 +28,12 @@ constexpr std::size_t MAX_BATCH = 10;
 // separator or an index mark.
 const std::string FIXED_GRAMMAR = std::string("Natterix Data Format Version 0\n") +
                                   "\x81\x97\x95\xB6\n"
-                                  "\x81\x81who\x81\x7B" "does\n"
+                                  "\x81\x81who\x81\x7B"
+                                  "does\n"
                                   "a sentence long enough to be cut in every field of the screen\n"
                                   "\x81\x97who\ncats \ndogs \n"
-                                  "\x81\x97" "does\nsleep\nbark at the moon\n";
+                                  "\x81\x97"
+                                  "does\nsleep\nbark at the moon\n";
 
 Natterix* fixedGrammar() {
   static Natterix* grammar = [] {
@@ -41,7 +43,7 @@ Natterix* fixedGrammar() {
   return grammar;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);

@@ -146,7 +146,7 @@ void checkChatLine(const ReferenceGrammar& model, std::uint32_t seed) {
   FUZZ_CHECK(line.substr(5) == name.substr(0, CHAT_NAME) + ">" + text + "\a\n");
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < SEED_BYTES) return 0;

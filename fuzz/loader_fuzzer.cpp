@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/heap.h"
-#include "grammar/natterix.h"
 #include "fuzz/reference_grammar.h"
+#include "grammar/natterix.h"
+#include "platform/heap.h"
 #include "platform/text_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -54,7 +54,7 @@ bool expand(const ReferenceGrammar& grammar, Expansion& state, std::string_view 
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 const ReferenceRule* ReferenceGrammar::find(std::string_view name) const {
   auto found = indexOf.find(name);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Natterix;

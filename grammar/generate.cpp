@@ -14,14 +14,14 @@ namespace {
 // memory. Levels are used one at a time, from the outermost down.
 char workBuffers[MAX_NESTING][LINE_SIZE];
 
-}  // namespace
+}   // namespace
 
 // What one compose (or one outside call of generate) has used of its bounds.
 struct Natterix::Expansion {
-  char* last;       // the buffer's last byte: room for the terminator only
+  char* last;   // the buffer's last byte: room for the terminator only
   const GenerationObserver* observer;
-  int calls = 0;    // calls of expand so far, refused ones included
-  int depth = 0;    // expansion levels now running
+  int calls = 0;   // calls of expand so far, refused ones included
+  int depth = 0;   // expansion levels now running
 };
 
 char* Natterix::compose(char* out) { return generate(START_SYMBOL, out); }
@@ -35,7 +35,8 @@ char* Natterix::generate(const char* name, char* out, const GenerationObserver* 
 
 // Tells the observer of the step that made out, at the given depth, and
 // passes the step's result on. Out of the way of generation without one.
-[[gnu::noinline]] char* Natterix::tell(const Expansion& state, GenerationStep step, const char* out, char* result) const {
+[[gnu::noinline]] char* Natterix::tell(const Expansion& state, GenerationStep step, const char* out,
+                                       char* result) const {
   const char* first = state.last - (LINE_SIZE - 1);
   step.begin = static_cast<std::size_t>(out - first);
   step.end = step.begin + su_len(out);

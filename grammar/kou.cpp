@@ -1,7 +1,7 @@
 #include "grammar/kou.h"
 
-#include "platform/heap.h"
 #include "grammar/random.h"
+#include "platform/heap.h"
 #include "strutil/su.h"
 
 Kou::Kou(const char* ruleName) { su_ncpy(name, ruleName, NAME_LEN); }

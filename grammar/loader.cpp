@@ -7,9 +7,9 @@
 
 #include "grammar/markers.h"
 #include "grammar/natterix.h"
-#include "strutil/su.h"
 #include "platform/fd_io.h"
 #include "platform/text_reader.h"
+#include "strutil/su.h"
 
 std::int16_t Natterix::load(const char* fileName) {
   // A named pipe without a writer reads as an empty file, which fails the
@@ -62,7 +62,7 @@ class PieceTap {
   bool lastEndedLine_ = true;
 };
 
-}  // namespace
+}   // namespace
 
 std::int16_t Natterix::load(TextReader& source, const LoadObserver* observer) {
   char line[LINE_SIZE];

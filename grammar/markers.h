@@ -11,4 +11,4 @@ inline constexpr char RULE_MARKER[] = "\x81\x97";        // full-width commercia
 inline constexpr char EXPANSION_MARKER[] = "\x81\x81";   // full-width equals sign
 inline constexpr char JOIN_MARKER[] = "\x81\x7B";        // full-width plus sign
 inline constexpr unsigned MARKER_BYTES = 2;
-inline constexpr char START_SYMBOL[] = "\x95\xB6";       // the rule name "bun", sentence
+inline constexpr char START_SYMBOL[] = "\x95\xB6";   // the rule name "bun", sentence

@@ -1,8 +1,8 @@
 // The grammar store: construction, lookup and additions.
 #include "grammar/natterix.h"
 
-#include "platform/heap.h"
 #include "grammar/random.h"
+#include "platform/heap.h"
 #include "strutil/su.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool sameName(const char* a, const char* b) {
   return false;
 }
 
-}  // namespace
+}   // namespace
 
 Natterix::Natterix(const char* fileName) {
   load(fileName);

@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "grammar/grammar_error.h"
-#include "grammar/kou.h"
 #include "grammar/grammar_limits.h"
+#include "grammar/kou.h"
 
 class TextReader;
 
@@ -58,11 +58,11 @@ struct LoadObserver {
 // tools can show where each part of a phrase came from; the program itself
 // generates without one. Steps are told as they end, innermost first.
 struct GenerationStep {
-  const char* name;      // the rule name asked for (a piece of an expansion); lent for the call
-  std::int16_t rule;     // the rule it names, or -1 when there is none
-  const char* chosen;    // the alternative picked (the rule's own text), or null
-  bool bounded;          // refused by a bound of generation before any lookup
-  int depth;             // 1 for the call of generate itself, 2 for its pieces, ...
+  const char* name;     // the rule name asked for (a piece of an expansion); lent for the call
+  std::int16_t rule;    // the rule it names, or -1 when there is none
+  const char* chosen;   // the alternative picked (the rule's own text), or null
+  bool bounded;         // refused by a bound of generation before any lookup
+  int depth;            // 1 for the call of generate itself, 2 for its pieces, ...
   // The bytes the step added: offsets into the caller's buffer.
   std::size_t begin, end;
 };

@@ -14,8 +14,6 @@ constexpr std::size_t OUTPUT_BLOCK = 512;
 void setUpConsole() {
   std::signal(SIGXFSZ, SIG_IGN);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
-  if (isatty(STDOUT_FILENO))
-    watchStandardOutput(_IONBF, 0);
-  else
-    watchStandardOutput(_IOFBF, OUTPUT_BLOCK);
+  if (isatty(STDOUT_FILENO)) watchStandardOutput(_IONBF, 0);
+  else watchStandardOutput(_IOFBF, OUTPUT_BLOCK);
 }

@@ -19,7 +19,7 @@ bool injectedFailure() {
   return --failCountdown == 0;
 }
 
-}  // namespace
+}   // namespace
 
 void setUpHeap() {
   // Without fast bins, releasing the store does not sweep them again and

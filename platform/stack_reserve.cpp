@@ -33,7 +33,7 @@ std::uintptr_t stackEnd() {
   return reinterpret_cast<std::uintptr_t>(name) + std::strlen(name) + 1 + sizeof(void*);
 }
 
-}  // namespace
+}   // namespace
 
 void reserveStack(std::size_t bytes) {
   char here;

@@ -30,7 +30,7 @@ std::size_t dropCarriageReturns(char* data, std::size_t size) {
   return static_cast<std::size_t>(to - data);
 }
 
-}  // namespace
+}   // namespace
 
 TextReader::TextReader(int fd) : fd_(fd), memory_(nullptr), memoryLeft_(0) {}
 

@@ -23,7 +23,7 @@ ssize_t writeOut(void*, const char* data, std::size_t size) {
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 void watchStandardOutput(int mode, std::size_t size) {
 #ifndef __EMSCRIPTEN__

@@ -39,8 +39,8 @@ su_order su_nicmp(const char* a, const char* b, su_size n);
 // First byte of s equal to the low 8 bits of c; c == 0 finds the terminator.
 const char* su_chr(const char* s, int c);
 char* su_chr(char* s, int c);
-char* su_lwr(char* s);   // in place, ASCII A-Z only
-char* su_upr(char* s);   // in place, ASCII a-z only
+char* su_lwr(char* s);                  // in place, ASCII A-Z only
+char* su_upr(char* s);                  // in place, ASCII a-z only
 std::int16_t su_isblankdigit(char c);   // 1 for blank, tab or 0-9
 char su_digitval(char c);               // blank -> 0, digit -> 0..9, else c
 

@@ -10,7 +10,7 @@ char* shiftRange(char* s, char low, char high, int delta) {
   return s;
 }
 
-}  // namespace
+}   // namespace
 
 char* su_lwr(char* s) { return shiftRange(s, 'A', 'Z', 'a' - 'A'); }
 char* su_upr(char* s) { return shiftRange(s, 'a', 'z', 'A' - 'a'); }

@@ -10,16 +10,14 @@ const char* su_chr(const char* s, int c) {
   }
 }
 
-char* su_chr(char* s, int c) {
-  return const_cast<char*>(su_chr(static_cast<const char*>(s), c));
-}
+char* su_chr(char* s, int c) { return const_cast<char*>(su_chr(static_cast<const char*>(s), c)); }
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return static_cast<signed char>(c) >= '0' && static_cast<signed char>(c) <= '9'; }
 
-}  // namespace
+}   // namespace
 
 std::int16_t su_isblankdigit(char c) { return (isBlank(c) || isDigit(c)) ? 1 : 0; }
 

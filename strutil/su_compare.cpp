@@ -30,7 +30,7 @@ su_order boundedWalk(const char* a, const char* b, su_size n) {
   return n == 0 ? 0 : walk<fold, true>(a, b, n);
 }
 
-}  // namespace
+}   // namespace
 
 su_order su_cmp(const char* a, const char* b) { return walk<false, false>(a, b, 0); }
 su_order su_icmp(const char* a, const char* b) { return walk<true, false>(a, b, 0); }

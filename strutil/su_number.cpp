@@ -15,12 +15,11 @@ Unsigned parseDecimal(const char* s) {
     ++s;
   }
   Unsigned value = 0;
-  for (; *s >= '0' && *s <= '9'; ++s)
-    value = static_cast<Unsigned>(value * 10u + static_cast<Unsigned>(*s - '0'));
+  for (; *s >= '0' && *s <= '9'; ++s) value = static_cast<Unsigned>(value * 10u + static_cast<Unsigned>(*s - '0'));
   return negative ? static_cast<Unsigned>(0u - value) : value;
 }
 
-}  // namespace
+}   // namespace
 
 std::int16_t su_atoi(const char* s) { return static_cast<std::int16_t>(parseDecimal<std::uint16_t>(s)); }
 std::int32_t su_atol(const char* s) { return static_cast<std::int32_t>(parseDecimal<std::uint32_t>(s)); }

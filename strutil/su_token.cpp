@@ -8,7 +8,7 @@ namespace {
 bool armed = false;
 char* position = nullptr;   // where the next piece begins, or null
 
-}  // namespace
+}   // namespace
 
 char* su_token(char* s, const char* delim) {
   if (!armed) {

@@ -27,7 +27,7 @@ constexpr long SWEEP_LIMIT = 1000;
 const std::string BUN = START_SYMBOL;
 const std::string AISATSU = "\x82\xA0\x82\xA2\x82\xB3\x82\xC2";
 const std::string AITE = "\x91\x8A\x8E\xE8";
-const std::string LONG_LINE(600, 'w');                      // two pieces: 511 + 89 bytes
+const std::string LONG_LINE(600, 'w');   // two pieces: 511 + 89 bytes
 
 // Several rules and alternatives, with lines that create nothing in between.
 std::string sweepGrammar() {
@@ -89,19 +89,18 @@ Report parseReport(const std::string& out) {
   report.injected = line == "injected";
   if (!std::getline(lines, line) || line != "error 0") return report;
   while (std::getline(lines, line)) {
-    if (line.rfind("rule ", 0) == 0)
-      report.store.push_back({line.substr(5), {}});
-    else if (line.rfind("item ", 0) == 0 && !report.store.empty())
-      report.store.back().items.push_back(line.substr(5));
-    else
-      return report;
+    if (line.rfind("rule ", 0) == 0) report.store.push_back({line.substr(5), {}});
+    else if (line.rfind("item ", 0) == 0 && !report.store.empty()) report.store.back().items.push_back(line.substr(5));
+    else return report;
   }
   report.valid = true;
   return report;
 }
 
 std::string ruleElement(const StoredRule& rule) { return "rule " + rule.name; }
-std::string itemElement(const StoredRule& rule, std::size_t i) { return "item " + rule.name + " #" + std::to_string(i); }
+std::string itemElement(const StoredRule& rule, std::size_t i) {
+  return "item " + rule.name + " #" + std::to_string(i);
+}
 
 // The one element (a whole rule, or one alternative) that store lacks
 // against full; empty when store is not full with exactly one taken out.
@@ -181,4 +180,4 @@ TEST(AllocationFailure, EveryPointOfALoadEndsAsDesigned) {
   EXPECT_EQ(abnormalEnds, 1 + SWEEP_STORE.size() + itemCount(SWEEP_STORE));
 }
 
-}  // namespace
+}   // namespace

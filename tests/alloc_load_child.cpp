@@ -8,12 +8,13 @@
 // reached and failed, else "clean", then "error E", and one
 // "rule NAME" line per rule, each followed by one "item TEXT" line per
 // alternative. An allocation that ends the run leaves only PENDING_LINE.
+#include "tests/alloc_load_child.h"
+
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/alloc_load_child.h"
-#include "platform/heap.h"
 #include "grammar/natterix.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void printStore(const Natterix& grammar) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return EXIT_FAILURE;

@@ -76,7 +76,8 @@ TEST(Convert, ReportsWhereTheSourceCannotBeConvertedAndWritesNothing) {
     // natterix build's first finding begins "bad.txt:LINE:COL: error: ".
     const std::string where = built.err.substr(0, built.err.find(" error: "));
     EXPECT_EQ(converted.err, where + " error: cannot be converted to Shift-JIS; natterix check bad.txt says why\n")
-        << c.what << "\n" << built.err;
+        << c.what << "\n"
+        << built.err;
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = built.err.find("bad.txt:", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, c.findings) << c.what << ":\n" << built.err;
@@ -113,4 +114,4 @@ TEST(Convert, TellsWhatItCannotReadOrWriteWithStatus2) {
   EXPECT_FALSE(fs::exists(dir.path() + "/out.dat"));
 }
 
-}  // namespace
+}   // namespace

@@ -8,8 +8,8 @@
 
 #include "cp932/decode.h"
 #include "cp932/screen_decoder.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/cp932_text.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -142,4 +142,4 @@ TEST(Cp932Decode, FirstInvalidIsWhereTheTextStopsBeingCp932) {
   }
 }
 
-}  // namespace
+}   // namespace

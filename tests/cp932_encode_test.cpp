@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cp932/encode.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/cp932_text.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -72,10 +72,12 @@ TEST(Cp932Encode, ATypedLineKeepsWhatItCanAndMarksTheRest) {
   const Case cases[] = {
       {"", ""},
       {"l", "l"},
-      {"\xE3\x81\x82\xEF\xBD\xB1", "\x82\xA0\xB1"},                   // あ and half-width ｱ
-      {"caf\xC3\xA9 \xF0\x9F\x98\x80!", "caf? ?!"},                   // é and an emoji
-      {"a\xFF\x80" "b", "a??b"},                                     // bytes that are not UTF-8
-      {"x\xF3\xA0\x80\x81y", "xy"},                                   // a language tag
+      {"\xE3\x81\x82\xEF\xBD\xB1", "\x82\xA0\xB1"},   // あ and half-width ｱ
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80!", "caf? ?!"},   // é and an emoji
+      {"a\xFF\x80"
+       "b",
+       "a??b"},                       // bytes that are not UTF-8
+      {"x\xF3\xA0\x80\x81y", "xy"},   // a language tag
   };
   for (const Case& c : cases) {
     std::string out = ">";
@@ -101,7 +103,10 @@ struct ProblemCase {
 TEST(Cp932Encode, ProblemsAreToldAtTheirLineAndColumn) {
   const std::vector<ProblemCase> cases = {
       {"no CP932 form", "ab\n\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80x", {{2, 1, 0xE9}, {2, 3, 0x1F600}}},
-      {"stray continuation", "a\x80" "b", {{1, 2, 0}}},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       {{1, 2, 0}}},
       {"overlong", "\xC0\x80\xE0\x80\x80", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}, {1, 5, 0}}},
       {"surrogate", "\xED\xA0\x80", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}}},
       {"past U+10FFFF", "\xF4\x90\x80\x80", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}}},
@@ -129,4 +134,4 @@ TEST(Cp932Encode, AppendsToWhatIsThere) {
   EXPECT_EQ(out, "x\x82\xA0\r\n");
 }
 
-}  // namespace
+}   // namespace

@@ -1,6 +1,8 @@
 // The forum loop driven by scripted input, in process: the screen is read
 // back as a string of line kinds and checked against the prompt cycle.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,18 +10,15 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/forum.h"
 #include "app/screen.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
 #include "platform/text_reader.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/forum_screen.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -189,4 +188,4 @@ TEST_F(Forum, FlushesBeforeEveryRead) {
   close(fromForum[0]);
 }
 
-}  // namespace
+}   // namespace

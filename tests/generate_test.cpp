@@ -9,8 +9,8 @@
 
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "tests/support/grammar_bytes.h"
 #include "tests/support/cp932_text.h"
+#include "tests/support/grammar_bytes.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(Random, IsTheSpecifiedCongruentialGenerator) {
 
 TEST(Generate, WorkedExampleOverEverySeedOfTheProgram) {
   auto g = grammarOf(cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
-                                  "やあ、", "＠相手", "ねこさん"}));
+                                   "やあ、", "＠相手", "ねこさん"}));
   std::map<std::string, int> seen;
   char out[LINE_SIZE];
   for (std::uint32_t seed = 0; seed <= 0xFFFF; ++seed) {
@@ -77,7 +77,7 @@ TEST(Generate, WorkedExampleOverEverySeedOfTheProgram) {
 
 TEST(Generate, DrawsInDepthFirstOrder) {
   auto g = grammarOf(cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
-                                  "やあ、", "＠相手", "ねこさん"}));
+                                   "やあ、", "＠相手", "ねこさん"}));
   char out[LINE_SIZE];
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
     int draws = drawsTakenBy([&] { g->compose(out); }, seed);
@@ -107,16 +107,19 @@ struct Expansion {
 TEST(Generate, ExpansionRules) {
   const Expansion cases[] = {
       {"a join marker in plain text means nothing", cp932Grammar({"＠文", "あ＋い"}), cp932("あ＋い"), false, 1},
-      {"a blank before the marker makes plain text", cp932Grammar({"＠文", " ＝Ａ", "＠Ａ", "a"}), cp932(" ＝Ａ"), false, 1},
+      {"a blank before the marker makes plain text", cp932Grammar({"＠文", " ＝Ａ", "＠Ａ", "a"}), cp932(" ＝Ａ"),
+       false, 1},
       {"a bare marker without an empty-named rule", cp932Grammar({"＠文", "＝"}), "", false, 1},
       {"a bare marker names the empty rule", cp932Grammar({"＠文", "＝", "＠", "e"}), "e", false, 2},
-      {"two joins in a row", cp932Grammar({"＠文", "＝Ａ＋＋Ｂ", "＠Ａ", "a", "＠", "-", "＠Ｂ", "b"}), "a-b", false, 4},
+      {"two joins in a row", cp932Grammar({"＠文", "＝Ａ＋＋Ｂ", "＠Ａ", "a", "＠", "-", "＠Ｂ", "b"}), "a-b", false,
+       4},
       {"a trailing join", cp932Grammar({"＠文", "＝Ａ＋", "＠Ａ", "a", "＠", "-"}), "a-", false, 3},
-      {"a missing rule adds nothing, draws nothing",
-       cp932Grammar({"＠文", "＝Ａ＋ない＋Ｂ", "＠Ａ", "a", "＠Ｂ", "b"}), "ab", false, 3},
+      {"a missing rule adds nothing, draws nothing", cp932Grammar({"＠文", "＝Ａ＋ない＋Ｂ", "＠Ａ", "a", "＠Ｂ", "b"}),
+       "ab", false, 3},
       {"a leading missing rule", cp932Grammar({"＠文", "＝Ａ＋Ｂ", "＠Ｂ", "b"}), "b", false, 2},
       {"blanks belong to the name", cp932Grammar({"＠文", "＝ Ａ", "＠Ａ", "a", "＠ Ａ", "blank"}), "blank", false, 2},
-      {"a rule without alternatives adds nothing", cp932Grammar({"＠文", "＝Ａ＋Ｂ", "＠Ａ", "＠Ｂ", "b"}), "b", false, 2},
+      {"a rule without alternatives adds nothing", cp932Grammar({"＠文", "＝Ａ＋Ｂ", "＠Ａ", "＠Ｂ", "b"}), "b", false,
+       2},
       {"a piece over 16 bytes names no rule",
        cp932Grammar({"＠文", "＝abcdefghijklmnopq", "＠abcdefghijklmnopq", "cut"}), "", false, 1},
       // ａ is 0x82 0x81: with '{' after it, the search finds 0x81 0x7B.
@@ -152,8 +155,7 @@ TEST(Generate, SelfRecursionRepeatsWithHalvingChance) {
     ++repeats[phrase.size() / ra.size()];
   }
   EXPECT_EQ(repeats.count(0), 0u);
-  for (std::size_t n = 1; n <= 4; ++n)
-    EXPECT_NEAR(repeats[n] / double(samples), 1.0 / (1 << n), 0.01) << n << " times";
+  for (std::size_t n = 1; n <= 4; ++n) EXPECT_NEAR(repeats[n] / double(samples), 1.0 / (1 << n), 0.01) << n << " times";
 }
 
 TEST(Generate, SameAlternativeTwiceDrawsAnew) {
@@ -204,7 +206,11 @@ TEST(GenerateBounds, FanOutStopsAfter4096Calls) {
   // The budget belongs to one compose: the next one has its own.
   auto g = grammarOf(cp932Grammar({"＠文", "＝文＋文＋文"}));
   char out[LINE_SIZE];
-  EXPECT_EQ(drawsTakenBy([&] { g->compose(out); g->compose(out); }), 2 * 1533);
+  EXPECT_EQ(drawsTakenBy([&] {
+              g->compose(out);
+              g->compose(out);
+            }),
+            2 * 1533);
 }
 
 TEST(GenerateBounds, PhraseIsCutAfter511BytesAndDrawsGoOn) {
@@ -233,4 +239,4 @@ TEST(GenerateBounds, CutAppliesAtEveryNestingLevel) {
   for (std::size_t i = LINE_SIZE; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], '#') << "overrun at " << i;
 }
 
-}  // namespace
+}   // namespace

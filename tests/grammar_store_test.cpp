@@ -7,9 +7,9 @@
 #include "grammar/natterix.h"
 #include "platform/heap.h"
 #include "platform/text_reader.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ Loaded loadBytes(const std::string& file) {
 }
 
 TEST(GrammarStore, LoadsTheWorkedExample) {
-  std::string file = cp932Grammar({"ここは無視される", "；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "",
-                                  "＠あいさつ", "こんにちは、", "おはよう、", "＠相手", "ねこさん", "＠あいさつ",
-                                  "やあ、"});
+  std::string file =
+      cp932Grammar({"ここは無視される", "；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ",
+                    "こんにちは、", "おはよう、", "＠相手", "ねこさん", "＠あいさつ", "やあ、"});
   Loaded loaded = loadBytes(file);
   EXPECT_EQ(loaded.error, 0);
   StoreContents expected = {
@@ -87,14 +87,19 @@ TEST(GrammarStore, ReadsPiecesByTheirKind) {
   const LoaderCase cases[] = {
       {"header only", "", {}},
       {"CR dropped anywhere", R + "r\r\nx\ry\r\n", {{"r", {"xy"}}}},
-      {"Ctrl-Z ends the file mid-line", R + "r\nkept\nhal\x1A" "f\nlost\n", {{"r", {"kept", "hal"}}}},
+      {"Ctrl-Z ends the file mid-line",
+       R + "r\nkept\nhal\x1A"
+           "f\nlost\n",
+       {{"r", {"kept", "hal"}}}},
       {"comments and empty lines keep the rule", R + "r\na\n" + marker::COMMENT + "c\n\nb\n", {{"r", {"a", "b"}}}},
       {"blanks are an alternative", R + "r\n   \n", {{"r", {"   "}}}},
       {"ASCII ; and @ are alternatives", R + "r\n;x\n@y\n " + R + "z\n", {{"r", {";x", "@y", " " + R + "z"}}}},
       {"empty rule name", R + "\nx\n", {{"", {"x"}}}},
       {"name with a trailing blank", R + "r \nx\n", {{"r ", {"x"}}}},
       {"name cut to 16 bytes", R + name16 + "qrs\nx\n" + R + name16 + "zz\ny\n", {{name16, {"x", "y"}}}},
-      {"name cut inside a double-byte character", R + "abcdefghijklmno" + A + "\nx\n", {{"abcdefghijklmno" + A.substr(0, 1), {"x"}}}},
+      {"name cut inside a double-byte character",
+       R + "abcdefghijklmno" + A + "\nx\n",
+       {{"abcdefghijklmno" + A.substr(0, 1), {"x"}}}},
       {"duplicate header appends", R + "a\n1\n" + R + "b\n2\n" + R + "a\n3\n", {{"a", {"1", "3"}}, {"b", {"2"}}}},
       {"two headers in a row", R + "a\n" + R + "b\nx\n", {{"a", {}}, {"b", {"x"}}}},
       {"alternatives before any header dropped", "x\ny\n" + R + "r\n", {{"r", {}}}},
@@ -102,7 +107,8 @@ TEST(GrammarStore, ReadsPiecesByTheirKind) {
       {"a NUL byte ends the piece's text", R + "r\nab" + std::string(1, '\0') + "cd\nef\n", {{"r", {"ab", "ef"}}}},
       {"511 bytes and LF: one alternative", R + "r\n" + repeat('x', 511) + "\n", {{"r", {repeat('x', 511)}}}},
       {"600 bytes: 511 + 89", R + "r\n" + repeat('x', 600) + "\n", {{"r", {repeat('x', 511), repeat('x', 89)}}}},
-      {"a cut piece that begins with a marker", R + "r\n" + repeat('x', 511) + R + "s\ny\n",
+      {"a cut piece that begins with a marker",
+       R + "r\n" + repeat('x', 511) + R + "s\ny\n",
        {{"r", {repeat('x', 511)}}, {"s", {"y"}}}},
       {"last line without line end", R + "r\nx", {{"r", {"x"}}}},
   };
@@ -180,4 +186,4 @@ TEST_F(HeapExhaustion, CreatingARuleOrACopyEndsTheRunWithStatus3) {
   }
 }
 
-}  // namespace
+}   // namespace

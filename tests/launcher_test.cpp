@@ -21,13 +21,13 @@
 
 #include "app/screen.h"
 #include "cp932/screen_decoder.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/frozen_clock.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/live_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -54,8 +54,15 @@ class LauncherTest : public ::testing::Test {
   // The command line that runs the launcher so.
   std::vector<std::string> commandLine(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                                        const std::string& launcher = BUILD_LAUNCHER) const {
-    std::vector<std::string> argv{"env", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG",
-                                  "XDG_DATA_HOME=" + home_.path(), "TMPDIR=" + tmp_.path()};
+    std::vector<std::string> argv{"env",
+                                  "-u",
+                                  "LC_ALL",
+                                  "-u",
+                                  "LC_CTYPE",
+                                  "-u",
+                                  "LANG",
+                                  "XDG_DATA_HOME=" + home_.path(),
+                                  "TMPDIR=" + tmp_.path()};
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back(launcher);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -86,20 +93,32 @@ TEST_F(LauncherTest, TellsItsVersionAndUsage) {
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"usage: velmoran [--grammar FILE | --shipped-grammar] [--utf8 | --sjis]",
                            "[--seed N] [--baud N]", "--shipped-grammar  use the grammar that came with the program",
-                           "--seed N           play the screen of seed N, 0 to 65535",
-                           "300, 1200, 2400, 9600 or 19200", "XDG_DATA_HOME", "Exit status"})
+                           "--seed N           play the screen of seed N, 0 to 65535", "300, 1200, 2400, 9600 or 19200",
+                           "XDG_DATA_HOME", "Exit status"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text << " not in:\n" << help.out;
 }
 
 TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"-x"}, {"--grammar"}, {"--grammar="}, {"extra"},
+  for (std::vector<std::string> args : {std::vector<std::string>{"-x"},
+                                        {"--grammar"},
+                                        {"--grammar="},
+                                        {"extra"},
                                         {"--grammar", "Natterix.dat", "--shipped-grammar"},
                                         {"--shipped-grammar", "--grammar=Natterix.dat"},
                                         // Seeds are 0 to 65535, line speeds those of the era's modems.
-                                        {"--seed"}, {"--seed="}, {"--seed", "65536"}, {"--seed", "-1"},
-                                        {"--seed", "1e3"}, {"--seed", "0x10"}, {"--seed", "99999999999999999999"},
-                                        {"--baud"}, {"--baud=1201"}, {"--baud", "0"}, {"--baud", "110"},
-                                        {"--baud", "38400"}, {"--baud", "+1200"}}) {
+                                        {"--seed"},
+                                        {"--seed="},
+                                        {"--seed", "65536"},
+                                        {"--seed", "-1"},
+                                        {"--seed", "1e3"},
+                                        {"--seed", "0x10"},
+                                        {"--seed", "99999999999999999999"},
+                                        {"--baud"},
+                                        {"--baud=1201"},
+                                        {"--baud", "0"},
+                                        {"--baud", "110"},
+                                        {"--baud", "38400"},
+                                        {"--baud", "+1200"}}) {
     RunResult run = this->run(args);
     const std::string what = ::testing::PrintToString(args);
     EXPECT_EQ(run.status, 2) << what;
@@ -237,8 +256,8 @@ TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {
   cwd().write("my grammars/source.txt", markSource());
   cwd().write("my grammars/Natterix.dat", cp932(markSource()));
   for (const char* file : {"my grammars/source.txt", "my grammars/Natterix.dat"}) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--grammar", file},
-                                          {std::string("--grammar=") + file}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--grammar", file}, {std::string("--grammar=") + file}}) {
       args.push_back("--utf8");
       RunResult run = this->run(args);
       EXPECT_EQ(run.status, 0) << file << run.err;
@@ -600,4 +619,4 @@ TEST_F(LauncherTest, AnInstalledCopyIsRelocatable) {
   EXPECT_EQ(leftInTmp(), 0u);
 }
 
-}  // namespace
+}   // namespace

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "grammar/natterix.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(LoaderObserver, ReportsEveryPieceWithItsKindLineAndRule) {
       {PieceKind::Alternative, 7, 3, true, false, true, 0, true},
       {PieceKind::Alternative, 8, 511, false, false, false, 0, true},
       {PieceKind::Alternative, 8, 89, true, true, false, 0, true},
-      {PieceKind::RuleHeader, 9, 4, true, false, false, 0, false},    // the rule exists already
+      {PieceKind::RuleHeader, 9, 4, true, false, false, 0, false},   // the rule exists already
   };
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE("piece " + std::to_string(i));
@@ -120,7 +120,8 @@ TEST(LoaderObserver, ARefusedRuleAndItsAlternativesAreReportedAsNotStored) {
 
 TEST(LoaderObserver, ObservingChangesNothingInTheLoad) {
   std::string edgy = marker::HEADER + "\r\n" + cp932("x\n＠文\n＝あ＋い\n＠とても長い名前の規則ですよ\n") +
-                     std::string(1000, 'y') + "\n" + cp932("＠文\nb") + std::string(1, '\0') + "c\n\x1A" + cp932("＠後\n");
+                     std::string(1000, 'y') + "\n" + cp932("＠文\nb") + std::string(1, '\0') + "c\n\x1A" +
+                     cp932("＠後\n");
   for (const std::string& file : {edgy, readFile(SHIPPED_GRAMMAR), std::string("Natterix\n")}) {
     GrammarPtr plain = loadGrammar(file);
     Recorder recorder;
@@ -131,4 +132,4 @@ TEST(LoaderObserver, ObservingChangesNothingInTheLoad) {
   }
 }
 
-}  // namespace
+}   // namespace

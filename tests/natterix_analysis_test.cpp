@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/grammar_bytes.h"
 #include "tests/support/cp932_text.h"
+#include "tests/support/grammar_bytes.h"
 #include "tools/analysis/call_matrix.h"
 #include "tools/analysis/expansion_model.h"
 #include "tools/analysis/loaded_grammar.h"
@@ -149,29 +149,30 @@ TEST_P(Longest, IsTheLongestPhraseTheGeneratorMakes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grammars, Longest,
-    testing::Values(LengthCase{"Plain", {"＠文", "abc", "ab"}, 3},
-                    LengthCase{"Joined", {"＠文", "＝あ＋い＋ない", "＠あ", "12", "1", "＠い", "123"}, 5},
-                    LengthCase{"NoStartRule", {"＠題", "abc"}, 0},
-                    // Going round the cycle adds nothing, so it gains no length.
-                    LengthCase{"CycleThatAddsNothing", {"＠文", "abc", "＝文"}, 3},
-                    LengthCase{"CycleThroughEmptyRule", {"＠文", "abc", "＝文＋空", "＠空"}, 3},
-                    // 文 at levels 1 to 255 each add an x at the level below; 文 at
-                    // level 256 gives abc.
-                    LengthCase{"CycleThatAddsTextStopsAtTheNestingBound", {"＠文", "abc", "＝文＋あ", "＠あ", "x"}, 258},
-                    // 乙 at the 127 even levels 2 to 254 each add an x; 文 at 255 gives abc.
-                    LengthCase{"CycleOfTwoThatAddsText", {"＠文", "abc", "＝乙", "＠乙", "＝あ＋文", "＠あ", "x"}, 130},
-                    // An endless rule still makes text until the bounds stop it:
-                    // 254 times xyz from one 輪, cut at the buffer.
-                    LengthCase{"EndlessRuleIsCutAtTheBounds", {"＠文", "ab", "＝輪＋輪", "＠輪", "＝輪＋あ", "＠あ", "xyz"},
-                               511, true},
-                    LengthCase{"StartThatNeverFinishes", {"＠文", "＝文"}, 0},
-                    LengthCase{"LongerThanTheBuffer", {"＠文", "＝あ＋あ", "＠あ", std::string(300, 'x')}, 511, true},
-                    // 2 to the power 41 bytes; the first 511 come within 1100 calls.
-                    LengthCase{"DoublingsFarPastTheBuffer", doublings(41), 511, true},
-                    LengthCase{"ChainWithinTheNestingBound", chain(255), 3},
-                    // The text would be called at level 301: every phrase is empty.
-                    LengthCase{"ChainPastTheNestingBound", chain(300), 0},
-                    LengthCase{"ExpansionsPastTheirBound", expansionsPastTheBound(), 1, false, true}),
+    testing::Values(
+        LengthCase{"Plain", {"＠文", "abc", "ab"}, 3},
+        LengthCase{"Joined", {"＠文", "＝あ＋い＋ない", "＠あ", "12", "1", "＠い", "123"}, 5},
+        LengthCase{"NoStartRule", {"＠題", "abc"}, 0},
+        // Going round the cycle adds nothing, so it gains no length.
+        LengthCase{"CycleThatAddsNothing", {"＠文", "abc", "＝文"}, 3},
+        LengthCase{"CycleThroughEmptyRule", {"＠文", "abc", "＝文＋空", "＠空"}, 3},
+        // 文 at levels 1 to 255 each add an x at the level below; 文 at
+        // level 256 gives abc.
+        LengthCase{"CycleThatAddsTextStopsAtTheNestingBound", {"＠文", "abc", "＝文＋あ", "＠あ", "x"}, 258},
+        // 乙 at the 127 even levels 2 to 254 each add an x; 文 at 255 gives abc.
+        LengthCase{"CycleOfTwoThatAddsText", {"＠文", "abc", "＝乙", "＠乙", "＝あ＋文", "＠あ", "x"}, 130},
+        // An endless rule still makes text until the bounds stop it:
+        // 254 times xyz from one 輪, cut at the buffer.
+        LengthCase{
+            "EndlessRuleIsCutAtTheBounds", {"＠文", "ab", "＝輪＋輪", "＠輪", "＝輪＋あ", "＠あ", "xyz"}, 511, true},
+        LengthCase{"StartThatNeverFinishes", {"＠文", "＝文"}, 0},
+        LengthCase{"LongerThanTheBuffer", {"＠文", "＝あ＋あ", "＠あ", std::string(300, 'x')}, 511, true},
+        // 2 to the power 41 bytes; the first 511 come within 1100 calls.
+        LengthCase{"DoublingsFarPastTheBuffer", doublings(41), 511, true},
+        LengthCase{"ChainWithinTheNestingBound", chain(255), 3},
+        // The text would be called at level 301: every phrase is empty.
+        LengthCase{"ChainPastTheNestingBound", chain(300), 0},
+        LengthCase{"ExpansionsPastTheirBound", expansionsPastTheBound(), 1, false, true}),
     [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 TEST(Longest, AgreesWithTheGeneratorAtTheBounds) {
@@ -181,10 +182,8 @@ TEST(Longest, AgreesWithTheGeneratorAtTheBounds) {
     char phrase[LINE_SIZE];
     a.loaded->grammar().compose(phrase);
     LongestPhrase longest = longestPhrase(*a.model);
-    if (longest.expansionsMayCut)
-      EXPECT_LE(std::strlen(phrase), longest.bytes);
-    else
-      EXPECT_EQ(std::strlen(phrase), longest.bytes);
+    if (longest.expansionsMayCut) EXPECT_LE(std::strlen(phrase), longest.bytes);
+    else EXPECT_EQ(std::strlen(phrase), longest.bytes);
   }
 }
 
@@ -205,7 +204,8 @@ TEST(LoadedGrammar, KeepsEveryPieceAsTheLoaderReadIt) {
   const std::string files[] = {
       marker::HEADER + "\r\n" + cp932("＠文\r\nあ\r\n") + std::string("b\0c\n", 4) + std::string(600, 'x') + "\n" +
           cp932("＠甲\nい"),
-      marker::HEADER + "\n" + cp932("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + cp932("う\n") + "\x1A" + cp932("え\n"),
+      marker::HEADER + "\n" + cp932("＠文\nあ\rい\n") + std::string(600, 'y') + "\r\n" + cp932("う\n") + "\x1A" +
+          cp932("え\n"),
   };
   for (const std::string& file : files) {
     std::vector<std::string> seen;
@@ -220,4 +220,4 @@ TEST(LoadedGrammar, KeepsEveryPieceAsTheLoaderReadIt) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/grammar_bytes.h"
 #include "tests/support/cp932_text.h"
+#include "tests/support/grammar_bytes.h"
 #include "tools/analysis/loaded_grammar.h"
 #include "tools/checks/finding.h"
 #include "tools/checks/grammar_check.h"
@@ -69,13 +69,16 @@ std::vector<Case> cases() {
   return {
       // ---- Clean grammars: nothing to report. ----
       {"CleanGreeting",
-       cp932Grammar({"；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ", "こんにちは、", "おはよう、", "＠相手",
-          "ねこさん"}),
+       cp932Grammar({"；あいさつの文法", "＠文", "＝あいさつ＋相手", "＝相手", "", "＠あいさつ", "こんにちは、",
+                     "おはよう、", "＠相手", "ねこさん"}),
        {}},
       {"CleanRecursionThatRarelyNests", cp932Grammar({"＠文", "＝ら行＋文", "ら", "＠ら行", "ら"}), {}},
-      {"CleanEmptyNameUsedOnPurpose", cp932Grammar({"＠文", "＝Ａ＋＋Ｂ", "＝", "＠", "、", "＠Ａ", "あ", "＠Ｂ", "い"}), {}},
+      {"CleanEmptyNameUsedOnPurpose",
+       cp932Grammar({"＠文", "＝Ａ＋＋Ｂ", "＝", "＠", "、", "＠Ａ", "あ", "＠Ｂ", "い"}),
+       {}},
       {"CleanPlainTextThatOnlyLooksOdd",
-       cp932Grammar({"＠文", "@ねこネット", "==", "+++", "＝は", "a＋b", "＠は", "ＲＯＭ専"}), {}},
+       cp932Grammar({"＠文", "@ねこネット", "==", "+++", "＝は", "a＋b", "＠は", "ＲＯＭ専"}),
+       {}},
       {"CleanCrLfAndFinalCtrlZ", HEADER_LINE + cp932("＠文\r\nあ\r\n") + "\x1A", {}},
       {"CleanLineOfExactly511Bytes", cp932Grammar({"＠文", std::string(511, 'x')}), {}},
       {"CleanWithoutFinalLineEnd", HEADER_LINE + cp932("＠文\nあ"), {}},
@@ -90,41 +93,57 @@ std::vector<Case> cases() {
 
       // ---- Pieces of expansions. ----
       {"UndefinedPiece", cp932Grammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"}), {{3, "undefined"}}},
-      {"PieceWithBlankNamesNoRule", cp932Grammar({"＠文", "＝ 相手", "＠相手", "ねこ"}), {{3, "undefined"}, {4, "unreachable"}}},
-      {"PieceLongerThanANameCanBe", cp932Grammar({"＠文", "＝とても長い名前の規則です", "＠とても長い名前の規則です", "あ"}),
+      {"PieceWithBlankNamesNoRule",
+       cp932Grammar({"＠文", "＝ 相手", "＠相手", "ねこ"}),
+       {{3, "undefined"}, {4, "unreachable"}}},
+      {"PieceLongerThanANameCanBe",
+       cp932Grammar({"＠文", "＝とても長い名前の規則です", "＠とても長い名前の規則です", "あ"}),
        {{3, "long-name"}, {4, "name-cut"}, {4, "unreachable"}}},
-      {"EmptyPieces", cp932Grammar({"＠文", "＝Ａ＋＋Ａ", "＝Ａ＋", "＝", "＝＋Ａ", "＠Ａ", "あ"}),
+      {"EmptyPieces",
+       cp932Grammar({"＠文", "＝Ａ＋＋Ａ", "＝Ａ＋", "＝", "＝＋Ａ", "＠Ａ", "あ"}),
        {{3, "empty-piece"}, {4, "empty-piece"}, {5, "empty-piece"}, {6, "empty-piece"}}},
       // The full-width a is 0x82 0x81: with '{' (0x7B) behind it the search
       // finds 0x81 0x7B; the piece before ends in the lone byte 0x82.
-      {"JoinMarkerInsideACharacter", cp932Grammar({"＠Ｂ", "い", "＠文"}) + cp932("＝ａ") + "{" + cp932("Ｂ") + "\n",
+      {"JoinMarkerInsideACharacter",
+       cp932Grammar({"＠Ｂ", "い", "＠文"}) + cp932("＝ａ") + "{" + cp932("Ｂ") + "\n",
        {{5, "split-join"}}},
-      {"LookalikeJoin", cp932Grammar({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
+      {"LookalikeJoin",
+       cp932Grammar({"＠文", "＝あ+い", "＝あ十い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}, {7, "unreachable"}}},
       // "≒" is also a character of ambiguous width, in plain text.
       // One splitter for both: after a look-alike expansion marker, a
       // look-alike join counts as it does in a real expansion.
-      {"LookalikeJoinJudgedAlikeInLinesAndPieces", cp932Grammar({"＠文", "=あ十い", "＝あ十い", "＠あ", "1"}),
+      {"LookalikeJoinJudgedAlikeInLinesAndPieces",
+       cp932Grammar({"＠文", "=あ十い", "＝あ十い", "＠あ", "1"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {5, "unreachable"}}},
-      {"LookalikeExpansionMarker", cp932Grammar({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
+      {"LookalikeExpansionMarker",
+       cp932Grammar({"＠文", "=あ＋い", "≒あ", "＝あ＋い", "＠あ", "1", "＠い", "2"}),
        {{3, "lookalike-marker"}, {4, "lookalike-marker"}, {4, "ambiguous-width"}}},
 
       // ---- What the start symbol reaches. ----
-      {"UnreachableRule", cp932Grammar({"＠文", "あ", "＠孤立", "い", "＠孤立の子", "う", "＠孤立", "＝孤立の子"}),
+      {"UnreachableRule",
+       cp932Grammar({"＠文", "あ", "＠孤立", "い", "＠孤立の子", "う", "＠孤立", "＝孤立の子"}),
        {{4, "unreachable"}, {6, "unreachable"}, {8, "reopened"}}},
-      {"ReachableRuleWithoutAlternatives", cp932Grammar({"＠文", "＝空＋あ", "＠空", "＠あ", "1"}), {{4, "no-alternatives"}}},
+      {"ReachableRuleWithoutAlternatives",
+       cp932Grammar({"＠文", "＝空＋あ", "＠空", "＠あ", "1"}),
+       {{4, "no-alternatives"}}},
 
       // ---- Expansion without end. ----
-      {"RuleThatNeverFinishes", cp932Grammar({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}), {{5, "never-finishes"}}},
+      {"RuleThatNeverFinishes",
+       cp932Grammar({"＠文", "あ", "＝輪", "＠輪", "＝輪＋あ", "＠あ", "1"}),
+       {{5, "never-finishes"}}},
       // Reported once at the cycle; 文 only waits on it and points there.
-      {"CycleOfTwoThatNeverFinishes", cp932Grammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
+      {"CycleOfTwoThatNeverFinishes",
+       cp932Grammar({"＠文", "＝甲", "＠甲", "＝乙", "＠乙", "＝甲"}),
        {{2, "needs-never-finishing"}, {4, "never-finishes"}}},
       // 甲 has a cycle of its own, but also a way out through 乙, which is
       // the cause; 文 finishes through あ.
-      {"CycleWithAWayOutWaitsOnTheCause", cp932Grammar({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
+      {"CycleWithAWayOutWaitsOnTheCause",
+       cp932Grammar({"＠文", "あ", "＝甲", "＠甲", "＝乙", "＝甲＋甲", "＠乙", "＝乙＋乙"}),
        {{5, "needs-never-finishing"}, {8, "never-finishes"}}},
       // Two causes, each a rule naming itself; 文 needs both.
-      {"TwoCauses", cp932Grammar({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
+      {"TwoCauses",
+       cp932Grammar({"＠文", "＝甲＋乙", "＠甲", "＝甲", "＠乙", "＝乙"}),
        {{2, "needs-never-finishing"}, {4, "never-finishes"}, {6, "never-finishes"}}},
       // Nine in ten choices go one level deeper: 0.99 to the power 256 is
       // about 8 in 100, far from rare, though the expected size is bounded.
@@ -133,8 +152,8 @@ std::vector<Case> cases() {
       // power 255 is about 1.4e-7), but one after the other they do (about
       // 2e-6 of all phrases): the deeper one is named.
       {"TwoCyclesThatNestPastTheBoundTogether",
-       cp932Grammar({"＠文"}) + repeated("＝文", 94) + repeated("＝乙", 6) + repeated("＠乙", 1) + repeated("＝乙", 94) +
-           repeated("y", 6),
+       cp932Grammar({"＠文"}) + repeated("＝文", 94) + repeated("＝乙", 6) + repeated("＠乙", 1) +
+           repeated("＝乙", 94) + repeated("y", 6),
        {{103, "deep-nesting"}}},
       // The farther rules of a ring are first called far below the bound,
       // but hardly ever: nothing to report.
@@ -143,7 +162,9 @@ std::vector<Case> cases() {
       {"UnboundedExpectedExpansion", cp932Grammar({"＠文", "x", "＝文＋文"}), {{2, "deep-nesting"}}},
       // Growth factor sqrt(1.5 * 1): unbounded, though neither rule alone
       // calls itself.
-      {"UnboundedThroughTwoRules", cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), {{4, "deep-nesting"}}},
+      {"UnboundedThroughTwoRules",
+       cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}),
+       {{4, "deep-nesting"}}},
       // No cycle: 文 at level 1, R1 to R299 below it. R256, whose header is
       // line 2 + 2 * 256, is called at level 257, where nothing is made.
       {"ChainPastTheNestingBound", chainOf(300), {{514, "deep-nesting"}}},
@@ -156,17 +177,24 @@ std::vector<Case> cases() {
       {"LongLineCutIntoPieces",
        cp932Grammar({"＠文", std::string(511, 'x') + "＠切れ端", "y", "＝ない"}),
        {{3, "long-line"}, {3, "unreachable"}, {5, "undefined"}}},
-      {"RuleNameCutAndMerged", cp932Grammar({"＠文", "＝あいうえおかきくけ", "＠あいうえおかきくけ", "1", "＠あいうえおかきくこ", "2"}),
+      {"RuleNameCutAndMerged",
+       cp932Grammar({"＠文", "＝あいうえおかきくけ", "＠あいうえおかきくけ", "1", "＠あいうえおかきくこ", "2"}),
        {{3, "long-name"}, {4, "name-cut"}, {4, "unreachable"}, {6, "name-cut"}, {6, "name-merge"}}},
       {"RuleReopened", cp932Grammar({"＠文", "＝あ", "＠あ", "1", "＠あ", "2"}), {{6, "reopened"}}},
       {"TextAfterCtrlZ", HEADER_LINE + cp932("＠文\nあ\nい") + "\x1A" + cp932("う\n＝ない\n"), {{4, "ctrl-z"}}},
-      {"NulByte", HEADER_LINE + cp932("＠文\nあ") + std::string(1, '\0') + cp932("い\n＝ない\n"), {{3, "nul"}, {4, "undefined"}}},
-      {"CarriageReturnInsideALine", HEADER_LINE + cp932("＠文\r\nあ\rい\r\n＝ない\r\n"), {{3, "lone-cr"}, {4, "undefined"}}},
+      {"NulByte",
+       HEADER_LINE + cp932("＠文\nあ") + std::string(1, '\0') + cp932("い\n＝ない\n"),
+       {{3, "nul"}, {4, "undefined"}}},
+      {"CarriageReturnInsideALine",
+       HEADER_LINE + cp932("＠文\r\nあ\rい\r\n＝ない\r\n"),
+       {{3, "lone-cr"}, {4, "undefined"}}},
 
       // ---- Lines that look like a mistake. ----
-      {"AsciiMarkers", cp932Grammar({"＠文", "＝あ", ";コメントのつもり", "@あ", "＠あ", "1"}),
+      {"AsciiMarkers",
+       cp932Grammar({"＠文", "＝あ", ";コメントのつもり", "@あ", "＠あ", "1"}),
        {{4, "ascii-marker"}, {5, "ascii-marker"}}},
-      {"BlankBeforeMarker", cp932Grammar({"＠文", "x", " ＝あ", "　＠あ", "\t；注釈", "＠あ", "1"}),
+      {"BlankBeforeMarker",
+       cp932Grammar({"＠文", "x", " ＝あ", "　＠あ", "\t；注釈", "＠あ", "1"}),
        {{4, "blank-marker"}, {5, "blank-marker"}, {6, "blank-marker"}, {7, "unreachable"}}},
       {"TextBeforeTheFirstRuleHeader", cp932Grammar({"はぐれ行", "；注釈", "", "＠文", "あ"}), {{2, "orphan"}}},
 
@@ -176,7 +204,8 @@ std::vector<Case> cases() {
       // Read as Shift-JIS (as a data file is loaded): without a Shift-JIS
       // rule marker no line is a rule header.
       {"FileInUtf8", grammarFile({"＠文", "あ"}), {{1, "no-start"}, {2, "orphan"}, {2, "invalid-sjis"}, {3, "orphan"}}},
-      {"AmbiguousWidth", cp932Grammar({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
+      {"AmbiguousWidth",
+       cp932Grammar({"；○は注釈なら無害", "＠文", "★と☆", "ふつう", "＝○", "＠○", "Ω"}),
        {{4, "ambiguous-width"}, {8, "ambiguous-width"}}},
   };
 }
@@ -187,7 +216,8 @@ TEST_P(CheckTable, FindsExactlyTheExpectedLinesAndKinds) {
   const Case& c = GetParam();
   std::vector<Expected> expected = c.expected;
   // The report is sorted by line; findings of one line keep their order.
-  std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) { return a.line < b.line; });
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Expected& a, const Expected& b) { return a.line < b.line; });
   EXPECT_EQ(kindsOf(c.content), expected);
 }
 
@@ -203,7 +233,8 @@ std::string messageOf(const std::string& content, const std::string& kind) {
 // An undefined piece tells where it stands on its line, in characters,
 // and the name a did-you-mean points to, for an editor's one-click fix.
 TEST(NatterixCheckFix, AnUndefinedPieceNearARuleOffersItsName) {
-  std::vector<Finding> findings = findingsOf(cp932Grammar({"＠文", "＝あいさつ＋相手＋だれか", "＠あいさつ", "やあ", "＠相手x", "ねこ"}));
+  std::vector<Finding> findings =
+      findingsOf(cp932Grammar({"＠文", "＝あいさつ＋相手＋だれか", "＠あいさつ", "やあ", "＠相手x", "ねこ"}));
   std::vector<const Finding*> undefined;
   for (const Finding& f : findings)
     if (f.kind == FindingKind::Undefined) undefined.push_back(&f);
@@ -226,15 +257,19 @@ TEST(CheckMessages, SayWhatIsWrongWithTheHeader) {
 }
 
 TEST(CheckMessages, NameTheRuleAndThePlace) {
-  EXPECT_NE(messageOf(cp932Grammar({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined").find(cp932("rule \"相手\" differs only in blanks")),
+  EXPECT_NE(messageOf(cp932Grammar({"＠文", "＝相手 ", "＠相手", "ねこ"}), "undefined")
+                .find(cp932("rule \"相手\" differs only in blanks")),
             std::string::npos);
-  std::string unbounded = messageOf(cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
+  std::string unbounded =
+      messageOf(cp932Grammar({"＠文", "＝乙", "＠甲", "x", "＝乙＋乙＋乙", "＠乙", "＝甲"}), "deep-nesting");
   EXPECT_NE(unbounded.find(cp932("rule \"甲\" makes on average 1.500 calls")), std::string::npos) << unbounded;
   EXPECT_NE(unbounded.find("growth factor is 1.225"), std::string::npos) << unbounded;
   std::string split = messageOf(cp932Grammar({"＠文", "x"}) + cp932("＝ａ") + "{\n", "split-join");
   EXPECT_NE(split.find("at byte 4"), std::string::npos) << split;
-  EXPECT_NE(messageOf(HEADER_LINE + cp932("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"), std::string::npos);
-  EXPECT_NE(messageOf(cp932Grammar({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"), std::string::npos);
+  EXPECT_NE(messageOf(HEADER_LINE + cp932("＠文\nあ") + "\x1A" + "xyz", "ctrl-z").find("the 3 bytes after it"),
+            std::string::npos);
+  EXPECT_NE(messageOf(cp932Grammar({"＠文", "あ"}) + "ab\x85\x40\n", "invalid-sjis").find("0x85 0x40 at byte 3"),
+            std::string::npos);
   EXPECT_NE(messageOf(cp932Grammar({"＠文", "★と☆"}), "ambiguous-width").find("U+2605"), std::string::npos);
 }
 
@@ -249,8 +284,14 @@ TEST(CheckMessages, SuggestTheClosestRuleNameWhenOneIsNear) {
   // in neither); 挨拶の言 drops one of five; greting drops one of eight; two
   // edits in a two-character name, and any one-character name, are too far.
   const SuggestionCase cases[] = {
-      {"相子", "相手"}, {"挨拶の言", "挨拶の言葉"}, {"挨拶言葉", "挨拶の言葉"}, {"greting", "greeting"},
-      {"gretinq", "greeting"}, {"ない", ""}, {"犬", ""}, {"grxtixg", ""},
+      {"相子", "相手"},
+      {"挨拶の言", "挨拶の言葉"},
+      {"挨拶言葉", "挨拶の言葉"},
+      {"greting", "greeting"},
+      {"gretinq", "greeting"},
+      {"ない", ""},
+      {"犬", ""},
+      {"grxtixg", ""},
   };
   for (const SuggestionCase& c : cases) {
     std::string file = cp932Grammar({"＠文", std::string("＝") + c.piece + "＋相手＋挨拶の言葉＋greeting＋猫"});
@@ -303,7 +344,8 @@ TEST(CheckLimits, TheRuleAfterThe4096thIsReportedWhereItsHeaderStands) {
   // existing rule still works and is no finding of the limit.
   file += RULE + "extra\nlost\n" + RULE + "r1\nkept\n" + RULE + "extra2\n";
   long extraLine = 2 + 2 * 4096;
-  EXPECT_EQ(onlyKind(file, "rule-limit"), (std::vector<Expected>{{extraLine, "rule-limit"}, {extraLine + 4, "rule-limit"}}));
+  EXPECT_EQ(onlyKind(file, "rule-limit"),
+            (std::vector<Expected>{{extraLine, "rule-limit"}, {extraLine + 4, "rule-limit"}}));
 }
 
 TEST(CheckLimits, TheAlternativeAfterThe4096thIsReportedOncePerRule) {
@@ -322,4 +364,4 @@ TEST(CheckLimits, ExactlyAtTheLimitsNothingIsDropped) {
   EXPECT_TRUE(findingsOf(file).empty());
 }
 
-}  // namespace
+}   // namespace

@@ -11,22 +11,22 @@
 #include "cp932/screen_decoder.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
-#include "tests/support/grammar_bytes.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/frozen_clock.h"
+#include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/cp932_text.h"
 #include "tools/checks/finding.h"
 
 namespace {
 
-const std::string CLEAN = cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
-                                       "＠相手", "ねこさん", "いぬさん"});
+const std::string CLEAN = cp932Grammar({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、",
+                                        "おはよう、", "＠相手", "ねこさん", "いぬさん"});
 const std::string WARNED = cp932Grammar({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
 const std::string BROKEN = marker::HEADER + " \n";
 // The UTF-8 sources of CLEAN and WARNED.
-const std::string CLEAN_UTF8 = grammarFile({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、", "おはよう、",
-                                            "＠相手", "ねこさん", "いぬさん"});
+const std::string CLEAN_UTF8 = grammarFile({"＠文", "＝あいさつ＋相手", "＝相手", "＠あいさつ", "こんにちは、",
+                                            "おはよう、", "＠相手", "ねこさん", "いぬさん"});
 const std::string WARNED_UTF8 = grammarFile({"＠文", "＝相手＋ない", "＠相手", "ねこ"});
 
 // The phrases of compose after seedRandom(seed), from the library itself.
@@ -56,7 +56,8 @@ TEST(NatterixCheck, ExitStatusesAndOutput) {
 
   RunResult warned = runNatterix(dir.path(), {"check", "warned.dat"});
   EXPECT_EQ(warned.status, 0);
-  EXPECT_EQ(warned.out, "warned.dat:3: warning: piece " + cp932("\"ない\"") + " names no rule, so it adds nothing [undefined]\n");
+  EXPECT_EQ(warned.out,
+            "warned.dat:3: warning: piece " + cp932("\"ない\"") + " names no rule, so it adds nothing [undefined]\n");
   EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "warned.dat"}).status, 1);
 
   RunResult broken = runNatterix(dir.path(), {"check", "clean.dat", "broken.dat"});
@@ -137,7 +138,8 @@ TEST(NatterixSample, Utf8IsTheSamePhrasesConverted) {
   RunResult r = runNatterix(dir.path(), {"sample", "clean.dat", "-n", "50", "--seed", "3", "--utf8"});
   std::map<std::string, std::string> utf8Of;
   for (const char* greeting : {"", "こんにちは、", "おはよう、"})
-    for (const char* whom : {"ねこさん", "いぬさん"}) utf8Of[cp932(std::string(greeting) + whom)] = std::string(greeting) + whom;
+    for (const char* whom : {"ねこさん", "いぬさん"})
+      utf8Of[cp932(std::string(greeting) + whom)] = std::string(greeting) + whom;
   std::string expected;
   std::istringstream lines(libraryPhrases(CLEAN, 3, 50));
   for (std::string line; std::getline(lines, line);) {
@@ -206,10 +208,10 @@ TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
   for (int i = 0; i < 20; ++i) twenty += "あ";
   const Phrase kinds[] = {
       {"ab", false, false, false, false},
-      {"あいうえお", true, false, false, false},        // 10 bytes: 8 is the end of う
-      {"aあいうえ", true, true, false, false},          // byte 8 begins え
-      {"a" + twenty, true, true, true, true},           // 41 bytes: 8 and 40 each begin an あ
-      {"bb" + twenty, true, false, true, false},        // 42 bytes: both cuts end an あ
+      {"あいうえお", true, false, false, false},   // 10 bytes: 8 is the end of う
+      {"aあいうえ", true, true, false, false},     // byte 8 begins え
+      {"a" + twenty, true, true, true, true},      // 41 bytes: 8 and 40 each begin an あ
+      {"bb" + twenty, true, false, true, false},   // 42 bytes: both cuts end an あ
   };
   std::vector<std::string> lines{"＠文"};
   for (const Phrase& k : kinds) lines.push_back(k.utf8);
@@ -237,8 +239,8 @@ TEST(NatterixStats, CountsTheFieldCutsThatSplitACharacter) {
 TEST(NatterixStats, TellsTheSeedOnceOnStandardErrorOnly) {
   ScratchDir dir;
   // The README's example: three phrases.
-  dir.write("g.dat", cp932Grammar({"；挨拶と相手", "＠文", "＝挨拶＋相手", "＝相手", "＠挨拶", "こんにちは、", "おはよう、",
-                                  "＠相手", "ねこさん"}));
+  dir.write("g.dat", cp932Grammar({"；挨拶と相手", "＠文", "＝挨拶＋相手", "＝相手", "＠挨拶", "こんにちは、",
+                                   "おはよう、", "＠相手", "ねこさん"}));
   RunResult r = runNatterix(dir.path(), {"stats", "g.dat"});
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(r.err.rfind("natterix: seed ", 0), 0u) << r.err;
@@ -281,9 +283,12 @@ TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
   dir.write("warned.dat", WARNED);
   dir.write("clean.txt", CLEAN_UTF8);
   dir.write("clean.dat", CLEAN);
-  const std::vector<std::vector<std::string>> commands = {
-      {"check"}, {"check", "--strict"}, {"check", "--utf8"}, {"stats", "-n", "300", "--seed", "7"},
-      {"sample", "-n", "40", "--seed", "2"}, {"sample", "-n", "40", "--seed", "2", "--utf8"}};
+  const std::vector<std::vector<std::string>> commands = {{"check"},
+                                                          {"check", "--strict"},
+                                                          {"check", "--utf8"},
+                                                          {"stats", "-n", "300", "--seed", "7"},
+                                                          {"sample", "-n", "40", "--seed", "2"},
+                                                          {"sample", "-n", "40", "--seed", "2", "--utf8"}};
   for (const char* name : {"warned", "clean"}) {
     for (std::vector<std::string> args : commands) {
       std::vector<std::string> utf8Args = args, cp932Args = args;
@@ -293,7 +298,9 @@ TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
       RunResult fromCp932 = runNatterix(dir.path(), cp932Args);
       std::string what = testing::PrintToString(utf8Args);
       EXPECT_EQ(fromUtf8.status, fromCp932.status) << what;
-      EXPECT_EQ(namedAway(fromUtf8.out, std::string(name) + ".txt"), namedAway(fromCp932.out, std::string(name) + ".dat")) << what;
+      EXPECT_EQ(namedAway(fromUtf8.out, std::string(name) + ".txt"),
+                namedAway(fromCp932.out, std::string(name) + ".dat"))
+          << what;
       EXPECT_EQ(fromUtf8.err, fromCp932.err) << what;
     }
   }
@@ -312,11 +319,13 @@ TEST(NatterixEncoding, TheRuleReadsEachShippedFileInItsOwnEncoding) {
     EXPECT_EQ(r.status, 0) << file << "\n" << r.out.substr(0, 500);
   }
   // build converts the one and keeps the other as it is.
-  EXPECT_EQ(runNatterix(dir.path(), {"build", SOURCE_DIR "/data/natterix.txt"}).out, convert(source, "UTF-8", "CP932").value());
+  EXPECT_EQ(runNatterix(dir.path(), {"build", SOURCE_DIR "/data/natterix.txt"}).out,
+            convert(source, "UTF-8", "CP932").value());
   EXPECT_EQ(runNatterix(dir.path(), {"build", SHIPPED_GRAMMAR}).out, data);
   // Forced the wrong way, each is refused or flagged.
   EXPECT_EQ(runNatterix(dir.path(), {"build", "--encoding", "utf8", SHIPPED_GRAMMAR}).status, 1);
-  EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "--encoding", "sjis", SOURCE_DIR "/data/natterix.txt"}).status, 1);
+  EXPECT_EQ(
+      runNatterix(dir.path(), {"check", "--strict", "--encoding", "sjis", SOURCE_DIR "/data/natterix.txt"}).status, 1);
 }
 
 TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
@@ -324,9 +333,10 @@ TEST(NatterixEncoding, AFileInNeitherEncodingGetsOneEncodingFinding) {
   // Shift-JIS with bytes that are not, on three lines.
   dir.write("sjis.dat", cp932Grammar({"＠文", "あ"}) + "\x85\x40\n" + "ok\x82\n" + "\xFF\n");
   RunResult cp932File = runNatterix(dir.path(), {"check", "sjis.dat"});
-  EXPECT_EQ(cp932File.out,
-            "sjis.dat:4: warning: the bytes 0x85 0x40 at byte 1 are not valid Shift-JIS (code page 932), nor are bytes on "
-            "2 more lines; nor is the file UTF-8 (line 2, column 1): it is in neither encoding [invalid-sjis]\n");
+  EXPECT_EQ(
+      cp932File.out,
+      "sjis.dat:4: warning: the bytes 0x85 0x40 at byte 1 are not valid Shift-JIS (code page 932), nor are bytes on "
+      "2 more lines; nor is the file UTF-8 (line 2, column 1): it is in neither encoding [invalid-sjis]\n");
   // UTF-8 with a stray Latin-1 byte on two lines: read as UTF-8, one finding.
   dir.write("utf8.txt", grammarFile({"＠文", "caf\xE9", "ねこ", "na\xEFve"}));
   RunResult utf8 = runNatterix(dir.path(), {"check", "utf8.txt"});
@@ -367,7 +377,8 @@ TEST(NatterixSample, TraceTellsWhereABoundStoppedTheExpansion) {
   dir.write("chain.txt", grammarFile(nestingChain(300)));
   RunResult traced = runNatterix(dir.path(), {"sample", "--trace", "--seed", "1", "-n", "1", "chain.txt"});
   EXPECT_EQ(traced.status, 0) << traced.err;
-  EXPECT_NE(traced.out.find(std::string(2 * 257, ' ') + "R256: not expanded, a bound of generation was reached (256 levels or "
+  EXPECT_NE(traced.out.find(std::string(2 * 257, ' ') +
+                            "R256: not expanded, a bound of generation was reached (256 levels or "
                             "4096 expansions)\n"),
             std::string::npos)
       << traced.out.substr(0, 400);
@@ -501,7 +512,8 @@ TEST(NatterixOutput, FollowsTheLocaleUnlessForced) {
   ScratchDir dir;
   dir.write("warned.dat", WARNED);
   const std::string utf8 = "warned.dat:3: warning: piece \"ない\" names no rule, so it adds nothing [undefined]\n";
-  const std::string cp932Out = "warned.dat:3: warning: piece " + cp932("\"ない\"") + " names no rule, so it adds nothing [undefined]\n";
+  const std::string cp932Out =
+      "warned.dat:3: warning: piece " + cp932("\"ない\"") + " names no rule, so it adds nothing [undefined]\n";
   EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, utf8);
   EXPECT_EQ(runNatterix(dir.path(), {"check", "warned.dat"}, "", {"LC_ALL=C"}).out, cp932Out);
   EXPECT_EQ(runNatterix(dir.path(), {"check", "--sjis", "warned.dat"}, "", {"LC_ALL=C.UTF-8"}).out, cp932Out);
@@ -538,8 +550,8 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
         EXPECT_EQ(screen.out, program.out) << file << " at " << time;
       }
       // With the program's banner, its standard error too.
-      RunResult bannered =
-          runNatterix(dir.path(), {"screen", "--sjis", "--banner", "Natterix.dat", "--seed", std::to_string(seed)}, input);
+      RunResult bannered = runNatterix(
+          dir.path(), {"screen", "--sjis", "--banner", "Natterix.dat", "--seed", std::to_string(seed)}, input);
       EXPECT_EQ(bannered.err, program.err) << "at " << time;
       EXPECT_EQ(bannered.out, program.out) << "at " << time;
       RunResult utf8 = runNatterix(dir.path(), {"screen", "--utf8", "my.txt", "--seed", std::to_string(seed)}, input);
@@ -548,7 +560,8 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
     // Without --seed the clock's, told once on standard error, as the
     // program takes it.
     std::string options = asanBesideFaketime();
-    RunResult clocked = runNatterix(dir.path(), {"screen", "my.txt"}, inputs[0], {"LC_ALL=C", options}, {"faketime", "-f", time});
+    RunResult clocked =
+        runNatterix(dir.path(), {"screen", "my.txt"}, inputs[0], {"LC_ALL=C", options}, {"faketime", "-f", time});
     EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
     EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
   }
@@ -563,4 +576,4 @@ TEST(NatterixScreen, AGrammarThatFailsToLoadShowsNoScreen) {
   EXPECT_EQ(r.err.rfind("broken.dat:1: error: header line", 0), 0u) << r.err;
 }
 
-}  // namespace
+}   // namespace

@@ -3,16 +3,15 @@
 // written. Every run is bounded in time (timeout kills a hung one, which
 // then fails the test with status 137).
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/cp932_text.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/cp932_text.h"
 #include "tests/support/synthetic_grammar.h"
 
 namespace {
@@ -22,7 +21,8 @@ const std::string OUT_OF_MEMORY = "natterix: out of memory\n";
 
 // natterix with args under a time bound, run through the commands of
 // through (e.g. prlimit and its limit).
-RunResult boundedNatterix(const std::string& dir, const std::vector<std::string>& through, const std::vector<std::string>& args) {
+RunResult boundedNatterix(const std::string& dir, const std::vector<std::string>& through,
+                          const std::vector<std::string>& args) {
   std::vector<std::string> bounded{"timeout", "-s", "KILL", BOUND_SECONDS};
   bounded.insert(bounded.end(), through.begin(), through.end());
   return runNatterix(dir, args, "", {"LC_ALL=C"}, bounded);
@@ -39,7 +39,8 @@ RunResult boundedNatterix(const std::string& dir, const std::vector<std::string>
 
 // natterix with args, its standard output redirected by sh (e.g.
 // ">/dev/full" or ">&-").
-RunResult natterixRedirected(const std::string& dir, const std::vector<std::string>& args, const std::string& redirect) {
+RunResult natterixRedirected(const std::string& dir, const std::vector<std::string>& args,
+                             const std::string& redirect) {
   return boundedNatterix(dir, {"sh", "-c", "exec \"$0\" \"$@\" " + redirect}, args);
 }
 
@@ -110,14 +111,14 @@ TEST(NatterixHostile, AWriteErrorOnStandardOutputIsToldWithAStatus) {
   };
   const std::vector<Case> cases = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
   for (const Case& c : cases) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"sample", "g.dat", "--seed", "1", "-n", "100000"},
-             {"sample", "g.dat", "--seed", "1", "-n", "1"},
-             {"check", "g.dat"},
-             {"stats", "g.dat", "--seed", "1"},
-             {"build", "g.dat"},
-             {"screen", "g.dat", "--seed", "1"},
-             {"--help"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"sample", "g.dat", "--seed", "1", "-n", "100000"},
+                                               {"sample", "g.dat", "--seed", "1", "-n", "1"},
+                                               {"check", "g.dat"},
+                                               {"stats", "g.dat", "--seed", "1"},
+                                               {"build", "g.dat"},
+                                               {"screen", "g.dat", "--seed", "1"},
+                                               {"--help"}}) {
       RunResult r = natterixRedirected(dir.path(), args, c.redirect);
       std::string what = testing::PrintToString(args) + " " + c.redirect;
       EXPECT_EQ(r.status, 2) << what;
@@ -131,7 +132,7 @@ TEST(NatterixHostile, AWriteErrorOnStandardOutputIsToldWithAStatus) {
   EXPECT_EQ(readFile(dir.path() + "/out.dat"), readFile(dir.path() + "/g.dat"));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -148,15 +149,19 @@ TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
   ScratchDir dir;
   const std::string chain = grammarFile(nestingChain(300));
   dir.write("deep.dat", chain);
-  const std::vector<std::vector<std::string>> commands = {
-      {"check", "deep.dat"}, {"build", "deep.dat"}, {"stats", "-n", "200", "--seed", "1", "deep.dat"},
-      {"sample", "--seed", "1", "deep.dat"}, {"screen", "--seed", "1", "deep.dat"},
-      {"check", SOURCE_DIR "/data/natterix.txt"}, {"screen", "--seed", "1", SOURCE_DIR "/data/natterix.txt"}};
+  const std::vector<std::vector<std::string>> commands = {{"check", "deep.dat"},
+                                                          {"build", "deep.dat"},
+                                                          {"stats", "-n", "200", "--seed", "1", "deep.dat"},
+                                                          {"sample", "--seed", "1", "deep.dat"},
+                                                          {"screen", "--seed", "1", "deep.dat"},
+                                                          {"check", SOURCE_DIR "/data/natterix.txt"},
+                                                          {"screen", "--seed", "1", SOURCE_DIR "/data/natterix.txt"}};
   std::vector<int> ranOut(commands.size(), 0), finished(commands.size(), 0);
   for (long kb = 20; kb <= 160; kb += 4) {
     std::string limit = "--stack=" + std::to_string(kb * 1024);
     for (std::size_t c = 0; c < commands.size(); ++c) {
-      RunResult r = runNatterix(dir.path(), commands[c], "\n\n.\n", {"LC_ALL=C"}, {"timeout", "-s", "KILL", BOUND_SECONDS, "prlimit", limit});
+      RunResult r = runNatterix(dir.path(), commands[c], "\n\n.\n", {"LC_ALL=C"},
+                                {"timeout", "-s", "KILL", BOUND_SECONDS, "prlimit", limit});
       std::string what = commands[c][0] + " " + commands[c].back() + " under " + std::to_string(kb) + " KB";
       ASSERT_TRUE(endedWithAStatus(r, what, ranOut[c], finished[c]));
     }
@@ -170,4 +175,4 @@ TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -2,13 +2,11 @@
 // devices, named pipes, links, existing files and long names, and every
 // binary under a file-size limit, which must end with its write error and
 // never by a signal, leaving no temporary file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cerrno>
 #include <cstring>
@@ -114,7 +112,10 @@ TEST(NatterixBuildOutput, AnExistingFileKeepsItsModeAndANewOneTakesTheUmask) {
   EXPECT_EQ(runNatterix(dir.path(), {"build", SOURCE, "-o", existing}).status, 0);
   EXPECT_EQ(modeOf(existing) & 07777, 0600u);
   const std::string fresh = dir.path() + "/fresh.dat";
-  EXPECT_EQ(runNatterix(dir.path(), {"build", SOURCE, "-o", fresh}, "", {"LC_ALL=C"}, {"sh", "-c", "umask 027; exec \"$0\" \"$@\""}).status, 0);
+  EXPECT_EQ(runNatterix(dir.path(), {"build", SOURCE, "-o", fresh}, "", {"LC_ALL=C"},
+                        {"sh", "-c", "umask 027; exec \"$0\" \"$@\""})
+                .status,
+            0);
   EXPECT_EQ(modeOf(fresh) & 07777, 0640u);
 }
 
@@ -162,7 +163,8 @@ TEST(FileSizeLimit, NatterixReportsItAndLeavesNoTemporaryFile) {
     EXPECT_EQ(toFile.err, "natterix: cannot write " + out + ": File too large\n") << limit;
     EXPECT_TRUE(leftovers(dir.path()).empty()) << limit;
     EXPECT_FALSE(std::filesystem::exists(out)) << limit;
-    const std::vector<std::string> toStdoutCommands[] = {{"build", SOURCE}, {"sample", "--seed", "1", "-n", "1000", SOURCE}};
+    const std::vector<std::string> toStdoutCommands[] = {{"build", SOURCE},
+                                                         {"sample", "--seed", "1", "-n", "1000", SOURCE}};
     for (const std::vector<std::string>& args : toStdoutCommands) {
       RunResult toStdout = runNatterix(dir.path(), args, "", {"LC_ALL=C"}, underLimit(limit));
       EXPECT_EQ(toStdout.status, 2) << args[0] << " " << limit << ": " << toStdout.err;
@@ -181,7 +183,8 @@ TEST(FileSizeLimit, TheProgramAndTheViewerReportIt) {
     RunResult r = runCommand(dir.path(), std::string(400, '\n') + ".\n", program);
     EXPECT_EQ(r.status, 2) << limit << ": " << r.err;
     const std::string lost = "velmoran: write error: File too large\n";
-    EXPECT_TRUE(r.err.size() > lost.size() && r.err.compare(r.err.size() - lost.size(), lost.size(), lost) == 0) << limit << ": " << r.err;
+    EXPECT_TRUE(r.err.size() > lost.size() && r.err.compare(r.err.size() - lost.size(), lost.size(), lost) == 0)
+        << limit << ": " << r.err;
     const char* const viewer[] = {line[0].c_str(), line[1].c_str(), line[2].c_str(), SJISVIEW_BINARY, nullptr};
     RunResult v = runCommand(dir.path(), readFile(SHIPPED_GRAMMAR), viewer);
     EXPECT_EQ(v.status, 1) << limit << ": " << v.err;
@@ -189,4 +192,4 @@ TEST(FileSizeLimit, TheProgramAndTheViewerReportIt) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -20,12 +20,12 @@
 #include "app/screen.h"
 #include "grammar/markers.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/forum_script.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -195,13 +195,20 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 std::string plainInput() { return "\n\n\n\n\nl\n.\n"; }
 
 const Case CASES[] = {
-    {"RecursionWithoutEnd", [] { return grammarFile({RULE + BUN, EXPANSION + BUN}); }, plainInput, 0, seconds(20),
+    {"RecursionWithoutEnd",
+     [] {
+       return grammarFile({RULE + BUN, EXPANSION + BUN});
+     },
+     plainInput, 0, seconds(20),
      [](const BoundedResult& r) {
        // Every phrase is empty, but an expansion is a phrase: never "(null)".
        EXPECT_TRUE(bodyLines(r.out).empty()) << bodyLines(r.out).front();
        EXPECT_GE(r.separators, 5u);
      }},
-    {"RecursionWithoutEndThroughTheEmptyName", [] { return grammarFile({RULE + BUN, EXPANSION + JOIN, RULE, EXPANSION}); },
+    {"RecursionWithoutEndThroughTheEmptyName",
+     [] {
+       return grammarFile({RULE + BUN, EXPANSION + JOIN, RULE, EXPANSION});
+     },
      plainInput, 0, seconds(20), [](const BoundedResult& r) { EXPECT_TRUE(bodyLines(r.out).empty()); }},
     {"ExponentialFanOut", [] { return fanOut(40); }, plainInput, 0, seconds(20),
      [](const BoundedResult& r) { expectBodyLinesAmong(r, {std::string(PHRASE_MAX, 'x')}); }},
@@ -234,8 +241,11 @@ const Case CASES[] = {
        for (int i = 0; i < 4096; ++i) kept.insert(numbered("k", i, 5));
        expectBodyLinesAmong(r, kept);
      }},
-    {"HugeAlternativeLine", [] { return grammarFile({RULE + BUN, std::string(HUGE_LINE, 'y')}); }, plainInput, 0,
-     seconds(20),
+    {"HugeAlternativeLine",
+     [] {
+       return grammarFile({RULE + BUN, std::string(HUGE_LINE, 'y')});
+     },
+     plainInput, 0, seconds(20),
      [](const BoundedResult& r) {
        expectBodyLinesAmong(r, {std::string(PHRASE_MAX, 'y'), std::string(HUGE_LINE_REST, 'y')});
      }},
@@ -262,11 +272,14 @@ const Case CASES[] = {
      }},
     {"NulAndCtrlZInTheGrammar",
      [] { return HEADER + RULE + BUN + "\nab" + NUL + "cd\nxy" + CTRL_Z + "zz\n" + RULE + BUN + "\nLATE\n"; },
-     plainInput, 0, seconds(20), [](const BoundedResult& r) { expectBodyLinesAmong(r, {"ab", "xy"}); }},
-    {"NulInTheHeaderLine", [] { return marker::HEADER + NUL + "\n" + RULE + BUN + "\nx\n"; },
-     plainInput, 1, seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
-    {"CtrlZInTheHeaderLine", [] { return marker::HEADER + CTRL_Z + "\n" + RULE + BUN + "\nx\n"; },
-     plainInput, 1, seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
+     plainInput, 0, seconds(20),
+     [](const BoundedResult& r) {
+       expectBodyLinesAmong(r, {"ab", "xy"});
+     }},
+    {"NulInTheHeaderLine", [] { return marker::HEADER + NUL + "\n" + RULE + BUN + "\nx\n"; }, plainInput, 1,
+     seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
+    {"CtrlZInTheHeaderLine", [] { return marker::HEADER + CTRL_Z + "\n" + RULE + BUN + "\nx\n"; }, plainInput, 1,
+     seconds(20), [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
     {"NulOnStandardInput", smallGrammar,
      // A line that begins with NUL is the empty string: a batch.
      [] { return NUL + ".\nl" + NUL + "\n" + NUL; }, 0, seconds(20),
@@ -283,8 +296,8 @@ const Case CASES[] = {
      }},
     {"GarbageGrammar", [] { return garbage(1, false); }, plainInput, 1, seconds(20),
      [](const BoundedResult& r) { EXPECT_EQ(r.outBytes, 0u); }},
-    {"GarbageAfterTheHeader", [] { return HEADER + RULE + BUN + "\n" + garbage(2, true); }, plainInput, 0,
-     seconds(60), [](const BoundedResult& r) { EXPECT_EQ(r.prompts, 7u); }},
+    {"GarbageAfterTheHeader", [] { return HEADER + RULE + BUN + "\n" + garbage(2, true); }, plainInput, 0, seconds(60),
+     [](const BoundedResult& r) { EXPECT_EQ(r.prompts, 7u); }},
     {"GarbageOnStandardInput", smallGrammar, [] { return garbage(3, false); }, 0, seconds(20),
      [](const BoundedResult& r) { expectScriptOf(r, garbage(3, false)); }},
     {"TameGarbageOnStandardInput", smallGrammar, [] { return garbage(4, true); }, 0, seconds(60),
@@ -355,7 +368,8 @@ TEST(PathologicalStreams, EndWithTheirStatus) {
     RunResult r = runCommand(dir.path(), "\n\nl\n.\n", argv);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.err.rfind("Velmoran Version ", 0) == 0, c.bannerSeen) << c.name << ": " << r.err;
-    EXPECT_TRUE(r.err.size() >= c.errEnd.size() && r.err.compare(r.err.size() - c.errEnd.size(), c.errEnd.size(), c.errEnd) == 0)
+    EXPECT_TRUE(r.err.size() >= c.errEnd.size() &&
+                r.err.compare(r.err.size() - c.errEnd.size(), c.errEnd.size(), c.errEnd) == 0)
         << c.name << ": " << r.err;
     EXPECT_EQ(promptsIn(r.out), c.promptsSeen) << c.name;
   }
@@ -390,8 +404,8 @@ constexpr seconds LIMITED_RUN_BOUND{20};
 // the program's message is another).
 bool isLoaderFailure(const BoundedResult& r) {
   const std::string libraries = std::string(VELMORAN_BINARY) + ": error while loading shared libraries: ";
-  bool loaderLine = r.err.rfind(libraries, 0) == 0 || r.err == "cannot allocate TLS data structures for initial thread\n" ||
-                    r.err == "out of memory\n";
+  bool loaderLine = r.err.rfind(libraries, 0) == 0 ||
+                    r.err == "cannot allocate TLS data structures for initial thread\n" || r.err == "out of memory\n";
   return r.status == 127 && loaderLine && r.err.find('\n') == r.err.size() - 1 && r.outBytes == 0;
 }
 
@@ -506,8 +520,7 @@ TEST_F(PathologicalLimits, DeepPhrasesUnderSmallStackAndAddressSpace) {
   int status = expectDesignedEnd(alone, "stack 128 KB");
   EXPECT_TRUE(status == 0 || status == 3) << status;
   for (rlim_t limit = 6 * 1024 * 1024; limit <= 9 * 1024 * 1024; limit += 50 * 1024) {
-    BoundedResult r =
-        runBounded(dir.path(), "\n\n.\n", LIMITED_RUN_BOUND, {{RLIMIT_STACK, STACK}, {RLIMIT_AS, limit}});
+    BoundedResult r = runBounded(dir.path(), "\n\n.\n", LIMITED_RUN_BOUND, {{RLIMIT_STACK, STACK}, {RLIMIT_AS, limit}});
     expectDesignedEnd(r, "stack 128 KB, address space " + kilobytes(limit));
     if (testing::Test::HasFailure()) break;
   }
@@ -575,4 +588,4 @@ TEST(PathologicalInterrupt, InterruptsDuringBatchesChangeNothing) {
   EXPECT_EQ(run.err().find('\n'), run.err().size() - 1) << run.err();
 }
 
-}  // namespace
+}   // namespace

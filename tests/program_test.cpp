@@ -1,7 +1,6 @@
 // The real binary: start-up, failed loads, the interrupt key, and a whole
 // session reproduced from its seed.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,11 +15,11 @@
 
 #include "app/screen.h"
 #include "grammar/natterix.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/forum_screen.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -146,4 +145,4 @@ TEST(Program, InterruptKeyChangesNothing) {
   for (int fd : {in[1], out[0], err[0]}) close(fd);
 }
 
-}  // namespace
+}   // namespace

@@ -30,7 +30,7 @@ std::string nameFor(int i) {
 
 TEST(RuleLookup, AnswersAsTheWalkOverAFullGrammar) {
   GrammarPtr grammar = loadGrammar(HEADER_LINE);   // no rules: the test adds them
-  std::vector<std::string> names;   // as stored: cut to NAME_LEN bytes
+  std::vector<std::string> names;                  // as stored: cut to NAME_LEN bytes
   for (int i = 0; i < MAX_RULES; ++i) {
     // Every eighth name repeats an earlier one, which the walk never returns.
     std::string name = i % 8 == 7 ? names[static_cast<std::size_t>(i / 2)] : nameFor(i);
@@ -40,7 +40,7 @@ TEST(RuleLookup, AnswersAsTheWalkOverAFullGrammar) {
   std::vector<std::string> probes;
   for (const std::string& name : names) {
     probes.push_back(name);
-    probes.push_back(name + "a");              // one byte more
+    probes.push_back(name + "a");   // one byte more
     probes.push_back(name.substr(0, name.size() / 2));
     if (!name.empty()) probes.push_back(std::string(name).replace(name.size() - 1, 1, "\x81"));
   }
@@ -71,4 +71,4 @@ TEST(RuleLookup, TheFirstOfANameStaysTheAnswerWhenTheSameNameIsAddedAgain) {
   EXPECT_EQ(grammar->rules[3]->count, 0);
 }
 
-}  // namespace
+}   // namespace

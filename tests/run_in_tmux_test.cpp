@@ -136,8 +136,8 @@ TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
   // The run's Makefile and build directory are this build's.
-  ASSERT_NO_FATAL_FAILURE(
-      startAndShowABatch(pane, std::string("make -s --no-print-directory -C ") + SOURCE_DIR + " run BUILD=" + BUILD_DIR));
+  ASSERT_NO_FATAL_FAILURE(startAndShowABatch(
+      pane, std::string("make -s --no-print-directory -C ") + SOURCE_DIR + " run BUILD=" + BUILD_DIR));
 
   // Ctrl-C at the prompt: nothing happens, and "l" still lists.
   pane.keys({"C-c"});
@@ -163,8 +163,8 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
   ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
   ScratchDir elsewhere;
   ScratchDir tmp;
-  TmuxSession pane(interactiveShell(elsewhere.path(), "LANG=C.UTF-8 TMPDIR='" + tmp.path() + "' XDG_DATA_HOME='" +
-                                                          root.path() + "'"));
+  TmuxSession pane(interactiveShell(elsewhere.path(),
+                                    "LANG=C.UTF-8 TMPDIR='" + tmp.path() + "' XDG_DATA_HOME='" + root.path() + "'"));
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
   ASSERT_NO_FATAL_FAILURE(startAndShowABatch(
@@ -292,8 +292,8 @@ TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
   RunResult seeded = runCommand(elsewhere.path(), "", natterix);
   ASSERT_EQ(seeded.status, 0) << seeded.err;
   // The Shift-JIS bytes up to the second prompt, the banner's included.
-  const char* const twoScreens[] = {NATTERIX_BINARY, "screen", "--sjis", "--banner", SHIPPED_GRAMMAR, "--seed", "4242",
-                                    nullptr};
+  const char* const twoScreens[] = {NATTERIX_BINARY, "screen", "--sjis", "--banner",
+                                    SHIPPED_GRAMMAR, "--seed", "4242",   nullptr};
   RunResult shiftJis = runCommand(elsewhere.path(), "\n", twoScreens);
   const double lineSeconds = static_cast<double>(shiftJis.out.size() + shiftJis.err.size()) / 960.0;
   // The first index line, the prompt line's successor.
@@ -338,10 +338,11 @@ TEST(NatterixScreen, ShowsTheScreenInJapaneseInATerminal) {
   pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
   std::string screen = pane.screen();
-  for (const char* text : {"読む", "戻る", SEPARATOR}) EXPECT_NE(screen.find(text), std::string::npos) << text << ":\n" << screen;
+  for (const char* text : {"読む", "戻る", SEPARATOR})
+    EXPECT_NE(screen.find(text), std::string::npos) << text << ":\n" << screen;
   pane.keys({".", "Enter"});
   ASSERT_TRUE(pane.waitFor([](const std::string& s) { return !statusesShown(s).empty(); })) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[0], "0") << pane.screen();
 }
 
-}  // namespace
+}   // namespace

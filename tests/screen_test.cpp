@@ -8,10 +8,10 @@
 #include "app/screen.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/forum_screen.h"
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/memory_stream.h"
-#include "tests/support/cp932_text.h"
 
 namespace {
 
@@ -44,21 +44,21 @@ std::string expectedIndexLine(std::uint32_t seed, const FixedPhrase& grammar, co
   int replies = randomBelow(1000), minute = randomBelow(100), hour = randomBelow(100), day = randomBelow(100),
       month = randomBelow(100), year = randomBelow(100), size = randomBelow(10000), mark = randomBelow(2),
       number = randomBelow(100);
-  return two(number) + MARKS[mark] + " " + padLeft(std::to_string(size), 4) + " " + two(year) + "/" + two(month) +
-         "/" + two(day) + " " + two(hour) + ":" + two(minute) + " " + padLeft(head(phrase, 8), 8) + " " +
+  return two(number) + MARKS[mark] + " " + padLeft(std::to_string(size), 4) + " " + two(year) + "/" + two(month) + "/" +
+         two(day) + " " + two(hour) + ":" + two(minute) + " " + padLeft(head(phrase, 8), 8) + " " +
          padLeft(std::to_string(replies), 3) + " " + (phrase.empty() ? " " : head(phrase, 40)) + "\n";
 }
 
 const std::string A = bytes({0x82, 0xA0});   // a double-byte character
 
 const std::string PHRASES[] = {
-    "abc",                                  // 5 blanks before the name
-    "12345678",                             // exactly the name field
-    "1234567" + A + "x",                    // byte 8 is a lead byte: printed alone
-    std::string(40, 't'),                   // a whole title
-    std::string(41, 't'),                   // one byte too many
-    std::string(39, 't') + A,               // title cut inside a character
-    "",                                     // no phrase at all
+    "abc",                      // 5 blanks before the name
+    "12345678",                 // exactly the name field
+    "1234567" + A + "x",        // byte 8 is a lead byte: printed alone
+    std::string(40, 't'),       // a whole title
+    std::string(41, 't'),       // one byte too many
+    std::string(39, 't') + A,   // title cut inside a character
+    "",                         // no phrase at all
 };
 
 TEST(Screen, IndexLineLayout) {
@@ -109,8 +109,10 @@ TEST(Screen, IndexFieldsCoverTheirRanges) {
 
 TEST(Screen, MessageHeaderForms) {
   FixedPhrase grammar("unused");
-  const std::pair<std::string, std::string> phrases[] = {
-      {"abc", "title"}, {"1234567" + A + "x", std::string(41, 't')}, {"", ""}, {std::string(12, 'n'), std::string(40, 't')}};
+  const std::pair<std::string, std::string> phrases[] = {{"abc", "title"},
+                                                         {"1234567" + A + "x", std::string(41, 't')},
+                                                         {"", ""},
+                                                         {std::string(12, 'n'), std::string(40, 't')}};
   for (const auto& [name, title] : phrases)
     for (bool titled : {true, false}) {
       MemoryStream out;
@@ -119,9 +121,9 @@ TEST(Screen, MessageHeaderForms) {
       seedRandom(99);
       int second = randomBelow(100), minute = randomBelow(100), hour = randomBelow(100), day = randomBelow(100),
           month = randomBelow(100), year = randomBelow(100);
-      std::string expected = two(year) + "/" + two(month) + "/" + two(day) + " " + two(hour) + ":" + two(minute) +
-                             ":" + two(second) + " " + padLeft(head(name, 8), 8) +
-                             (titled ? " " + head(title, 40) : "  ") + "\n";
+      std::string expected = two(year) + "/" + two(month) + "/" + two(day) + " " + two(hour) + ":" + two(minute) + ":" +
+                             two(second) + " " + padLeft(head(name, 8), 8) + (titled ? " " + head(title, 40) : "  ") +
+                             "\n";
       EXPECT_EQ(out.text(), expected) << "name '" << name << "' titled " << titled;
       if (!titled) {
         EXPECT_EQ(out.text().size(), 29u);
@@ -173,17 +175,18 @@ TEST(Screen, ChatLineLayout) {
 }
 
 TEST(Screen, FixedTexts) {
-  const std::string prompt = bytes({0x5B, 0x52, 0x65, 0x74, 0x2F, 0x94, 0xD4, 0x8D, 0x86, 0x5D, 0x93, 0xC7, 0x82, 0xDE,
-                                    0x20, 0x5B, 0x55, 0x5D, 0x93, 0xC7, 0x82, 0xDC, 0x82, 0xC8, 0x82, 0xA2, 0x20, 0x20,
-                                    0x5B, 0x41, 0x5D, 0xB1, 0xCD, 0xDF, 0x20, 0x5B, 0x57, 0x5D, 0x8F, 0x91, 0x82, 0xAD,
-                                    0x20, 0x20, 0x5B, 0x2E, 0x5D, 0x96, 0xDF, 0x82, 0xE9, 0x20, 0x5B, 0x30, 0x2F, 0x30,
-                                    0x30, 0x2F, 0x54, 0x2F, 0x2B, 0x2F, 0x2D, 0x2F, 0x4E, 0x2F, 0x42, 0x5D, 0x20, 0x5B,
-                                    0x3F, 0x5D, 0x82, 0xBB, 0x82, 0xCC, 0x91, 0xBC, 0x0A});
+  const std::string prompt =
+      bytes({0x5B, 0x52, 0x65, 0x74, 0x2F, 0x94, 0xD4, 0x8D, 0x86, 0x5D, 0x93, 0xC7, 0x82, 0xDE, 0x20, 0x5B,
+             0x55, 0x5D, 0x93, 0xC7, 0x82, 0xDC, 0x82, 0xC8, 0x82, 0xA2, 0x20, 0x20, 0x5B, 0x41, 0x5D, 0xB1,
+             0xCD, 0xDF, 0x20, 0x5B, 0x57, 0x5D, 0x8F, 0x91, 0x82, 0xAD, 0x20, 0x20, 0x5B, 0x2E, 0x5D, 0x96,
+             0xDF, 0x82, 0xE9, 0x20, 0x5B, 0x30, 0x2F, 0x30, 0x30, 0x2F, 0x54, 0x2F, 0x2B, 0x2F, 0x2D, 0x2F,
+             0x4E, 0x2F, 0x42, 0x5D, 0x20, 0x5B, 0x3F, 0x5D, 0x82, 0xBB, 0x82, 0xCC, 0x91, 0xBC, 0x0A});
   EXPECT_EQ(prompt.size(), 79u);
   EXPECT_EQ(std::string(PROMPT_LINE), prompt);
-  EXPECT_EQ(std::string(PROMPT_LINE), cp932("[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他\n"));
+  EXPECT_EQ(std::string(PROMPT_LINE),
+            cp932("[Ret/番号]読む [U]読まない  [A]ｱﾍﾟ [W]書く  [.]戻る [0/00/T/+/-/N/B] [?]その他\n"));
   EXPECT_EQ(std::string(INPUT_PROMPT), "--> ");
   EXPECT_EQ(std::string(SEPARATOR_LINE), std::string(26, '-') + "\n");
 }
 
-}  // namespace
+}   // namespace

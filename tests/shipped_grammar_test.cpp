@@ -244,4 +244,4 @@ TEST_F(ShippedGrammar, ShowsNoCharacterOfAmbiguousWidth) {
   EXPECT_TRUE(found.empty()) << listed(found);
 }
 
-}  // namespace
+}   // namespace

@@ -20,4 +20,4 @@ TEST(SuCase, ConvertsAsciiLettersInPlace) {
   EXPECT_EQ(std::string(su_upr(a.data())), bytes({0x83, 0x41}));
 }
 
-}  // namespace
+}   // namespace

@@ -32,4 +32,4 @@ TEST(SuBytes, BlankDigitTestsAndValues) {
   EXPECT_EQ(su_digitval(static_cast<char>(0xB7)), static_cast<char>(0xB7));
 }
 
-}  // namespace
+}   // namespace

@@ -58,7 +58,7 @@ TEST(SuIcmp, FoldsOnlyAsciiUpperCase) {
   const Folded cases[] = {
       {"ABC", "abc", 0},
       {"a", "B", -1},
-      {"_", "A", -1},   // 0x5F against the folded 0x61
+      {"_", "A", -1},                                  // 0x5F against the folded 0x61
       {bytes({0x83, 0x41}), bytes({0x83, 0x61}), 0},   // the trail bytes fold alike
       {bytes({0x83}), "a", -1},
   };
@@ -74,13 +74,8 @@ struct Bounded {
 
 TEST(SuNcmp, StopsAfterNEqualPairs) {
   const Bounded cases[] = {
-      {"abcX", "abcY", 3, 0, 0},
-      {"abcX", "abcY", 4, -1, -1},
-      {"ab", "abc", 5, -1, -1},
-      {"ab", "ab", 5, 0, 0},
-      {"abc", "xyz", 0, 0, 0},
-      {"HELLO", "help", 3, -1, 0},
-      {"HELLO", "help", 4, -1, -1},   // 0x6C against 0x70
+      {"abcX", "abcY", 3, 0, 0}, {"abcX", "abcY", 4, -1, -1}, {"ab", "abc", 5, -1, -1},     {"ab", "ab", 5, 0, 0},
+      {"abc", "xyz", 0, 0, 0},   {"HELLO", "help", 3, -1, 0}, {"HELLO", "help", 4, -1, -1},   // 0x6C against 0x70
   };
   for (const Bounded& c : cases) {
     EXPECT_EQ(su_ncmp(c.a.c_str(), c.b.c_str(), c.n), c.ncmp) << c.a << " / " << c.b << " n=" << c.n;
@@ -99,4 +94,4 @@ TEST(SuNcmp, AgreesWithTheHeadComparisons) {
   EXPECT_EQ(su_ihcmp("x", ""), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -77,4 +77,4 @@ TEST(SuInsert, MovesOverlappingRangesCorrectly) {
   EXPECT_STREQ(su_insert(tail, tail + 2), "ababcd");
 }
 
-}  // namespace
+}   // namespace

@@ -15,4 +15,4 @@ TEST(SuFormat, WritesOrAppendsAsVsprintf) {
   EXPECT_STREQ(buf, "007|a  |xy");
 }
 
-}  // namespace
+}   // namespace

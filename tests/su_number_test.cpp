@@ -11,8 +11,8 @@ namespace {
 
 TEST(SuAtoi, ParsesSignsBlanksAndDigits) {
   const std::pair<const char*, int> cases[] = {
-      {"  -12x", -12}, {"- -12", 12}, {"-\t 7", -7}, {"+12", 0}, {"", 0}, {"-", 0},
-      {"12 34", 12},   {"007", 7},    {"\x82\x4F", 0},
+      {"  -12x", -12}, {"- -12", 12}, {"-\t 7", -7}, {"+12", 0},      {"", 0},
+      {"-", 0},        {"12 34", 12}, {"007", 7},    {"\x82\x4F", 0},
   };
   for (auto [text, value] : cases) EXPECT_EQ(su_atoi(text), value) << "'" << text << "'";
 }
@@ -30,4 +30,4 @@ TEST(SuAtoi, WrapsIn16And32Bits) {
   EXPECT_EQ(su_atol("99999999999999999999"), static_cast<int32_t>(1661992959u)) << "10^20 - 1 mod 2^32";
 }
 
-}  // namespace
+}   // namespace

@@ -16,7 +16,13 @@ class SuToken : public testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-#define EXPECT_IN_FRESH_PROCESS(body) EXPECT_EXIT({ body; std::exit(testing::Test::HasFailure() ? 1 : 0); }, testing::ExitedWithCode(0), "")
+#define EXPECT_IN_FRESH_PROCESS(body)                   \
+  EXPECT_EXIT(                                          \
+      {                                                 \
+        body;                                           \
+        std::exit(testing::Test::HasFailure() ? 1 : 0); \
+      },                                                \
+      testing::ExitedWithCode(0), "")
 
 TEST_F(SuToken, SplitsAtEveryDelimiterAndKeepsEmptyPieces) {
   EXPECT_IN_FRESH_PROCESS({
@@ -53,8 +59,7 @@ TEST_F(SuToken, TwoByteDelimiterCutsBytewise) {
     char* buf = s.data();
     EXPECT_STREQ(su_token(buf, "\x81\x41"), "x");
     EXPECT_STREQ(su_token(nullptr, "\x81\x41"), "y");
-    EXPECT_EQ(std::string(su_token(nullptr, "\x81\x41")), bytes({0x82}))
-        << "the search may begin on a trail byte";
+    EXPECT_EQ(std::string(su_token(nullptr, "\x81\x41")), bytes({0x82})) << "the search may begin on a trail byte";
     EXPECT_STREQ(su_token(nullptr, "\x81\x41"), "");
     EXPECT_EQ(su_token(nullptr, "\x81\x41"), nullptr);
     EXPECT_EQ(s, "x" + bytes({0x00, 0x41}) + "y" + bytes({0x00, 0x41, 0x82, 0x00}) + "A");
@@ -76,4 +81,4 @@ TEST_F(SuToken, NullFirstCallAndEmptyDelimiter) {
   });
 }
 
-}  // namespace
+}   // namespace

@@ -2,9 +2,8 @@
 // Ctrl-Z and squeezes out carriage returns as the block comes in, so what
 // needs testing is that nothing changes where lines, carriage returns and
 // Ctrl-Z fall across block boundaries.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -171,14 +170,23 @@ TEST(TextReader, LinesAndStopsAcrossBlockBoundaries) {
       {"only carriage returns", crs, {}},
       {"CR LF split by a boundary", xs + "\r\nc", chunks(xs + "\n") + std::vector<std::string>{"c"}},
       {"a line across a boundary", xs + "yy\n", chunks(xs + "yy\n")},
-      {"Ctrl-Z behind a boundary", xs + "ab\x1A" "after\n", chunks(xs + "ab")},
-      {"Ctrl-Z right after carriage returns", "a" + crs + "\x1A" "b", {"a"}},
+      {"Ctrl-Z behind a boundary",
+       xs + "ab\x1A"
+            "after\n",
+       chunks(xs + "ab")},
+      {"Ctrl-Z right after carriage returns",
+       "a" + crs +
+           "\x1A"
+           "b",
+       {"a"}},
   };
   for (const Case& c : cases) EXPECT_EQ(piecesOf(c.input), c.pieces) << c.what;
 }
 
 TEST(TextReader, CtrlZIsReportedOnlyOnceTheReadReachesIt) {
-  std::string input = "one\n" + std::string(70000, 'y') + "\ntwo\x1A" "three\n";
+  std::string input = "one\n" + std::string(70000, 'y') +
+                      "\ntwo\x1A"
+                      "three\n";
   TextReader reader(input.data(), input.size());
   char buf[512];
   reader.readPiece(buf, sizeof buf);
@@ -193,4 +201,4 @@ TEST(TextReader, CtrlZIsReportedOnlyOnceTheReadReachesIt) {
   EXPECT_EQ(reader.line(), 3);
 }
 
-}  // namespace
+}   // namespace

@@ -2,9 +2,8 @@
 // converter is fed pieces as read(2) would hand them over; the real binary
 // is run on pipes to see that it answers at once, lets Ctrl-C pass and ends
 // with its input.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,9 +16,9 @@
 
 #include "app/screen.h"
 #include "cp932/screen_decoder.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/cp932_text.h"
 #include "viewer/line_pace.h"
 
 namespace {
@@ -63,26 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
     Viewer, ConvertPieces,
     ::testing::Values(
         PieceCase{"ASCII, bell and line ends pass; 0x5C stays a backslash, 0x7E a tilde",
-                  {"A\a\n\\ ~\n"}, {"A\a\n\\ ~\n", ""}},
+                  {"A\a\n\\ ~\n"},
+                  {"A\a\n\\ ~\n", ""}},
         PieceCase{"NEC circled one and the full-width tilde, as CP932 decodes them",
-                  {cp932("①～")}, {"\xE2\x91\xA0\xEF\xBD\x9E", ""}},
+                  {cp932("①～")},
+                  {"\xE2\x91\xA0\xEF\xBD\x9E", ""}},
         PieceCase{"half-width katakana, one byte each", {"\xB1\xCD\xDF"}, {"ｱﾍﾟ", ""}},
         PieceCase{"a lead byte at the end of a read waits for its trail byte",
-                  {"A\x82", "\xA0" "B"}, {"A", "あB", ""}},
+                  {"A\x82",
+                   "\xA0"
+                   "B"},
+                  {"A", "あB", ""}},
         PieceCase{"an empty read between lead and trail byte", {"\x82", "", "\xA0"}, {"", "", "あ", ""}},
         PieceCase{"a cut lead byte before a line feed or a blank is one blank and keeps them",
-                  {"\x82\n\xE0 x"}, {" \n  x", ""}},
-        PieceCase{"a held lead byte whose next read starts with a line feed",
-                  {"\x82", "\n"}, {"", " \n", ""}},
+                  {"\x82\n\xE0 x"},
+                  {" \n  x", ""}},
+        PieceCase{"a held lead byte whose next read starts with a line feed", {"\x82", "\n"}, {"", " \n", ""}},
         PieceCase{"a cut lead byte before a digit, DEL, a NUL or a byte no character uses",
-                  {std::string("\x82" "1" "\x9F\x7F" "\xFC", 5) + std::string(1, '\0') + "\xE0\xFD"},
+                  {std::string("\x82"
+                               "1"
+                               "\x9F\x7F"
+                               "\xFC",
+                               5) +
+                   std::string(1, '\0') + "\xE0\xFD"},
                   {std::string(" 1 \x7F ", 5) + std::string(1, '\0') + " " + REPLACEMENT, ""}},
-        PieceCase{"a cut lead byte before another lead byte that begins a character",
-                  {"\x82\x3F\x82\xA0"}, {" ?あ", ""}},
-        PieceCase{"bytes that begin no CP932 character", {"\x80\xA0\xFD\xFE\xFF"},
+        PieceCase{
+            "a cut lead byte before another lead byte that begins a character", {"\x82\x3F\x82\xA0"}, {" ?あ", ""}},
+        PieceCase{"bytes that begin no CP932 character",
+                  {"\x80\xA0\xFD\xFE\xFF"},
                   {REPLACEMENT + REPLACEMENT + REPLACEMENT + REPLACEMENT + REPLACEMENT, ""}},
-        PieceCase{"a lead byte of an unassigned row before a trail byte, here ASCII", {"\x85\x40"},
-                  {REPLACEMENT + "@", ""}},
+        PieceCase{
+            "a lead byte of an unassigned row before a trail byte, here ASCII", {"\x85\x40"}, {REPLACEMENT + "@", ""}},
         PieceCase{"a lead byte left when the input ends", {"ok\x82"}, {"ok", " "}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -150,8 +160,13 @@ TEST(Viewer, TellsItsVersionAndRefusesOtherArguments) {
   RunResult run = runCommand(dir.path(), "", version);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, std::string("sjisview ") + VELMORAN_VERSION + "\n");
-  for (std::vector<std::string> wrong : {std::vector<std::string>{"-x"}, {"--baud"}, {"--baud", "0"}, {"--baud", "-5"},
-                                         {"--baud", "1000001"}, {"--baud", "12x"}, {"--sjis", "extra"}}) {
+  for (std::vector<std::string> wrong : {std::vector<std::string>{"-x"},
+                                         {"--baud"},
+                                         {"--baud", "0"},
+                                         {"--baud", "-5"},
+                                         {"--baud", "1000001"},
+                                         {"--baud", "12x"},
+                                         {"--sjis", "extra"}}) {
     wrong.insert(wrong.begin(), SJISVIEW_BINARY);
     run = runCommand(dir.path(), "abc", wrong);
     EXPECT_EQ(run.status, 2) << wrong[1];
@@ -335,4 +350,4 @@ TEST(Viewer, LetsCtrlCPass) {
   EXPECT_EQ(viewer.wait(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -12,7 +12,7 @@ constexpr Nanoseconds LATE_BOUND = std::chrono::milliseconds(250);
 // products below stay far from overflow however long the line is busy.
 constexpr std::uint64_t STRETCH_BYTES = std::uint64_t{1} << 20;
 
-}  // namespace
+}   // namespace
 
 LinePace::LinePace(std::uint32_t baud) : baud_(baud) {}
 

@@ -80,7 +80,7 @@ bool show(const char* data, std::size_t size) {
   return writeAll(STDOUT_FILENO, shown, decoder.feed(data, size, shown));
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

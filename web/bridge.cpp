@@ -30,9 +30,9 @@
 #include "cp932/encode.h"
 #include "cp932/screen_decoder.h"
 #include "cp932/utf8.h"
-#include "platform/io_limits.h"
 #include "grammar/markers.h"
 #include "grammar/random.h"
+#include "platform/io_limits.h"
 #include "tools/analysis/derivation.h"
 #include "tools/analysis/expansion_model.h"
 #include "tools/checks/grammar_check.h"
@@ -101,7 +101,7 @@ std::unique_ptr<LoadedGrammar> readPlacedGrammar(const char* name, std::vector<S
   return std::make_unique<LoadedGrammar>(std::move(text));
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -146,11 +146,11 @@ EMSCRIPTEN_KEEPALIVE int webReadGrammar(const char* name) {
 
 // How webSourceText ends; the studio names the same numbers.
 enum SourceOutcome : int {
-  SOURCE_DECODED = 0,      // a Shift-JIS data file: the result is its text
-  SOURCE_ALREADY = 1,      // a UTF-8 source: the result is empty, the
-                           // caller has the file
-  SOURCE_NOT_TEXT = 2,     // a byte that is no CP932 character: the result
-                           // is empty (an editor of text cannot keep it)
+  SOURCE_DECODED = 0,    // a Shift-JIS data file: the result is its text
+  SOURCE_ALREADY = 1,    // a UTF-8 source: the result is empty, the
+                         // caller has the file
+  SOURCE_NOT_TEXT = 2,   // a byte that is no CP932 character: the result
+                         // is empty (an editor of text cannot keep it)
 };
 
 // The grammar file put in place, as the studio's editor holds a source:
@@ -187,7 +187,8 @@ EMSCRIPTEN_KEEPALIVE int webEncodeTyped(const char* utf8, int size) {
 // took; the result is their text in UTF-8 (a lead byte at the end waits
 // for the next call). The bell stays in the text, as U+0007.
 EMSCRIPTEN_KEEPALIVE int webShowOutput(const char* sjis, int size) {
-  std::size_t take = static_cast<std::size_t>(size) < COPY_BLOCK_SIZE ? static_cast<std::size_t>(size) : COPY_BLOCK_SIZE;
+  std::size_t take =
+      static_cast<std::size_t>(size) < COPY_BLOCK_SIZE ? static_cast<std::size_t>(size) : COPY_BLOCK_SIZE;
   result = std::string_view(shown, screen.feed(sjis, take, shown));
   return static_cast<int>(take);
 }
@@ -278,5 +279,4 @@ EMSCRIPTEN_KEEPALIVE int webSampleGrammar(const char* name, const char* rule, in
   setOwned(std::move(out));
   return count;
 }
-
 }

@@ -35,7 +35,7 @@ constexpr std::size_t LARGEST_REQUEST = 1 << 30;
 constexpr std::size_t PAGE_SPARE = 64 * 1024;
 void* pageSpare = std::malloc(PAGE_SPARE);
 
-}  // namespace
+}   // namespace
 
 std::size_t readInput(int fd, char* to, std::size_t size) {
   if (fd == STDIN_FILENO) {

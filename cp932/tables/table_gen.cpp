@@ -18,7 +18,8 @@ const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
 
 iconv_t openConverter(const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == NO_CONVERTER) std::fprintf(stderr, "cp932_table_gen: the system's iconv cannot convert %s to %s\n", from, to);
+  if (cd == NO_CONVERTER)
+    std::fprintf(stderr, "cp932_table_gen: the system's iconv cannot convert %s to %s\n", from, to);
   return cd;
 }
 
@@ -93,9 +94,10 @@ long convertedSize(iconv_t cd, std::uint32_t code) {
 // which the encoder would then get wrong: the build stops rather than guess.
 bool writeDropped(std::FILE* out, iconv_t cd, const char* name) {
   constexpr std::uint32_t LAST_CODE_POINT = 0x10FFFF;
-  std::fputs("// Code points that iconv takes and drops, as ranges of first and last.\n"
-             "const char32_t CP932_DROPPED[][2] = {\n",
-             out);
+  std::fputs(
+      "// Code points that iconv takes and drops, as ranges of first and last.\n"
+      "const char32_t CP932_DROPPED[][2] = {\n",
+      out);
   bool fits = true;
   long ranges = 0;
   std::uint32_t first = 0;
@@ -147,9 +149,10 @@ bool writeDecodeTable(std::FILE* out, const char* name) {
   iconv_t cd = openConverter("UTF-32BE", "CP932");
   if (cd == NO_CONVERTER) return false;
   putPreamble(out, "// The code point of each CP932 sequence; CP932_UNDEFINED: CP932 defines none.\n");
-  std::fputs("// Index: a byte on its own (a lead byte alone is a cut character).\n"
-             "const std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
-             out);
+  std::fputs(
+      "// Index: a byte on its own (a lead byte alone is a cut character).\n"
+      "const std::uint16_t CP932_SINGLE_TO_UNICODE[0x100] = {\n",
+      out);
   bool fits = true;
   for (unsigned b = 0; b < 0x100; ++b) {
     unsigned char in[1] = {static_cast<unsigned char>(b)};
@@ -157,10 +160,11 @@ bool writeDecodeTable(std::FILE* out, const char* name) {
     fits = unicodeOf(cd, in, 1, code) && fits;
     putValue(out, b, 0x100, code);
   }
-  std::fputs("};\n"
-             "// Index: cp932LeadRow(lead byte), then the second byte less CP932_TRAIL_FIRST.\n"
-             "const std::uint16_t CP932_DOUBLE_TO_UNICODE[CP932_LEAD_COUNT][CP932_TRAIL_SPAN] = {\n",
-             out);
+  std::fputs(
+      "};\n"
+      "// Index: cp932LeadRow(lead byte), then the second byte less CP932_TRAIL_FIRST.\n"
+      "const std::uint16_t CP932_DOUBLE_TO_UNICODE[CP932_LEAD_COUNT][CP932_TRAIL_SPAN] = {\n",
+      out);
   for (unsigned lead = 0x80; lead < 0x100; ++lead) {
     if (!cp932IsLead(static_cast<unsigned char>(lead))) continue;
     std::fprintf(out, " {// 0x%02X\n", lead);
@@ -174,7 +178,8 @@ bool writeDecodeTable(std::FILE* out, const char* name) {
   }
   std::fputs("};\n", out);
   iconv_close(cd);
-  if (!fits) std::fprintf(stderr, "cp932_table_gen: %s: iconv decodes a CP932 code to more than one BMP character\n", name);
+  if (!fits)
+    std::fprintf(stderr, "cp932_table_gen: %s: iconv decodes a CP932 code to more than one BMP character\n", name);
   return fits;
 }
 
@@ -193,7 +198,7 @@ bool writeFile(const char* path, bool (*write)(std::FILE*, const char*)) {
   return ok;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -28,9 +28,10 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-}  // namespace
+}   // namespace
 
-BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits) : prompts_(promptCounter()), separators_(SEPARATOR_LINE) {
+BoundedRun::BoundedRun(const std::string& dir, const std::vector<ResourceLimit>& limits)
+    : prompts_(promptCounter()), separators_(SEPARATOR_LINE) {
   // A program that ends before reading all its input must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
@@ -145,10 +146,8 @@ bool BoundedRun::pump(std::chrono::milliseconds span, bool takeOutput) {
     if (poll(fds, count, wait) > 0) {
       for (nfds_t i = 0; i < count; ++i) {
         if (fds[i].revents == 0) continue;
-        if (fds[i].fd == inFd_)
-          writeInput();
-        else
-          readOutput(fds[i].fd == outFd_ ? outFd_ : errFd_, fds[i].fd == errFd_);
+        if (fds[i].fd == inFd_) writeInput();
+        else readOutput(fds[i].fd == outFd_ ? outFd_ : errFd_, fds[i].fd == errFd_);
       }
     }
     // Both outputs closed: the program has ended or is about to.

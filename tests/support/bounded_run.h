@@ -83,7 +83,7 @@ class BoundedRun {
 struct BoundedResult {
   bool ended = false;   // false: killed at the bound
   int status = -1;
-  std::string out;      // at most BoundedRun::KEPT_OUTPUT bytes
+  std::string out;   // at most BoundedRun::KEPT_OUTPUT bytes
   std::size_t outBytes = 0;
   std::string outEnd;   // the last BoundedRun::KEPT_END bytes
   std::string err;

@@ -13,7 +13,7 @@ std::string grammarOfUtf8(const Lines& utf8Lines) {
   return grammarFile(lines);
 }
 
-}  // namespace
+}   // namespace
 
 std::string bytes(std::initializer_list<unsigned char> values) {
   std::string s;

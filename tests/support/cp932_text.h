@@ -12,7 +12,6 @@
 // Bytes from a list of unsigned values, for Shift-JIS text in tests.
 std::string bytes(std::initializer_list<unsigned char> values);
 
-
 // The CP932 (Shift-JIS) bytes of UTF-8 text, converted with iconv; the test
 // fails on text that CP932 cannot hold.
 std::string cp932(const std::string& utf8);

@@ -12,7 +12,7 @@ std::string joinedUnderHeader(const Lines& lines) {
   return file;
 }
 
-}  // namespace
+}   // namespace
 
 std::string grammarFile(std::initializer_list<std::string> lines) { return joinedUnderHeader(lines); }
 std::string grammarFile(const std::vector<std::string>& lines) { return joinedUnderHeader(lines); }

@@ -20,7 +20,7 @@ inline const std::string COMMENT = COMMENT_MARKER;
 inline const std::string RULE = RULE_MARKER;
 inline const std::string EXPANSION = EXPANSION_MARKER;
 inline const std::string JOIN = JOIN_MARKER;
-}  // namespace marker
+}   // namespace marker
 
 // The header line, then each line (bytes as the file holds them) ended by a
 // line feed.

@@ -26,7 +26,7 @@ iconv_t converterFor(const char* from, const char* to) {
   return at->second;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<std::string> convert(const std::string& text, const char* from, const char* to) {
   iconv_t converter = converterFor(from, to);

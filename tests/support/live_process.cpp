@@ -70,7 +70,7 @@ int countOf(std::string_view text, std::string_view in) {
   return count;
 }
 
-}  // namespace
+}   // namespace
 
 void restoreDefaultSignals() {
   for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);

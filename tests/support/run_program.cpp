@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "tests/support/scratch_dir.h"
 #include "app/screen.h"
+#include "tests/support/scratch_dir.h"
 
 RunResult runCommand(const std::string& dir, const std::string& input, const char* const* argv) {
   ScratchDir io;

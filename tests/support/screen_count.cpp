@@ -5,7 +5,8 @@
 void PatternCounter::feed(const char* data, std::size_t size) {
   std::string window = tail_;
   window.append(data, size);
-  for (std::size_t at = window.find(pattern_); at != std::string::npos; at = window.find(pattern_, at + pattern_.size()))
+  for (std::size_t at = window.find(pattern_); at != std::string::npos;
+       at = window.find(pattern_, at + pattern_.size()))
     ++count_;
   std::size_t keep = pattern_.size() - 1;
   tail_ = window.size() > keep ? window.substr(window.size() - keep) : window;

@@ -16,9 +16,9 @@ constexpr char RULE_WORD[] = "\x8B\x4B\x91\xA5";   // 規則, the stem of every 
 // Hiragana 0x82 0x9F .. 0x82 0xF1 make the plain text.
 constexpr unsigned HIRAGANA_FIRST = 0x9F;
 constexpr unsigned HIRAGANA_COUNT = 0x53;
-constexpr int TEXT_CHARACTERS = 22;        // 44 bytes: 10 MB for 4096 x 64
-constexpr int EXPANSION_EVERY = 4;         // one alternative in this many expands
-constexpr char RA[] = "\x82\xE7";          // ら, the one text of the recursive grammars
+constexpr int TEXT_CHARACTERS = 22;   // 44 bytes: 10 MB for 4096 x 64
+constexpr int EXPANSION_EVERY = 4;    // one alternative in this many expands
+constexpr char RA[] = "\x82\xE7";     // ら, the one text of the recursive grammars
 
 // A small private generator, so the grammar never touches the program's
 // random source.
@@ -33,9 +33,7 @@ class Dice {
   std::uint32_t state_ = 2024;
 };
 
-std::string ruleName(int index) {
-  return index == 0 ? std::string(START_SYMBOL) : RULE_WORD + std::to_string(index);
-}
+std::string ruleName(int index) { return index == 0 ? std::string(START_SYMBOL) : RULE_WORD + std::to_string(index); }
 
 std::string expansionLine(Dice& dice, int after, int rules) {
   unsigned later = static_cast<unsigned>(rules - after - 1);
@@ -53,7 +51,7 @@ std::string textLine(Dice& dice) {
   return text;
 }
 
-}  // namespace
+}   // namespace
 
 std::string syntheticGrammar(int rules, int alternatives) {
   Dice dice;

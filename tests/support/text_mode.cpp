@@ -5,7 +5,7 @@ namespace {
 constexpr char CARRIAGE_RETURN = '\r';
 constexpr char CTRL_Z = '\x1A';
 
-}  // namespace
+}   // namespace
 
 std::string textModeOf(const char* data, std::size_t size) {
   std::string text;

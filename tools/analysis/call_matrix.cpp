@@ -9,7 +9,9 @@ namespace {
 constexpr double CONVERGED = 1e-12;
 constexpr int MAX_STEPS = 100000;
 
-std::size_t groupBegin(const CallMatrix& matrix, std::size_t group) { return group == 0 ? 0 : matrix.groupEnd[group - 1]; }
+std::size_t groupBegin(const CallMatrix& matrix, std::size_t group) {
+  return group == 0 ? 0 : matrix.groupEnd[group - 1];
+}
 
 // The sum over member m's alternatives of each(first, last) over the
 // members its calls, one alternative at a time.
@@ -38,7 +40,7 @@ std::vector<double> step(const CallMatrix& matrix, const std::vector<double>& x)
   return y;
 }
 
-}  // namespace
+}   // namespace
 
 CallMatrix callMatrix(const ExpansionModel& model, const std::vector<int>& members) {
   CallMatrix matrix;

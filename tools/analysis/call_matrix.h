@@ -24,11 +24,11 @@ struct CallMatrix {
   std::vector<double> alternatives;       // number of alternatives of each member
   std::vector<std::size_t> singleStart;   // member m's single calls: singleStart[m] .. [m + 1]
   std::vector<Member> single;
-  std::vector<std::size_t> pairStart;     // member m's pairs: pairStart[m] .. [m + 1]
+  std::vector<std::size_t> pairStart;   // member m's pairs: pairStart[m] .. [m + 1]
   std::vector<std::array<Member, 2>> pair;
-  std::vector<std::size_t> groupStart;    // member m's groups: groupStart[m] .. [m + 1]
-  std::vector<std::size_t> groupEnd;      // group g's calls: groupEnd[g - 1] (or 0) .. groupEnd[g]
-  std::vector<Member> calls;              // the members called, one entry a piece
+  std::vector<std::size_t> groupStart;   // member m's groups: groupStart[m] .. [m + 1]
+  std::vector<std::size_t> groupEnd;     // group g's calls: groupEnd[g - 1] (or 0) .. groupEnd[g]
+  std::vector<Member> calls;             // the members called, one entry a piece
 
   std::size_t size() const { return rules.size(); }
 };

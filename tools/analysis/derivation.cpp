@@ -36,7 +36,7 @@ void record(void* context, const GenerationStep& step) {
   recorder.finished.push_back(std::move(tree));
 }
 
-}  // namespace
+}   // namespace
 
 Derivation derive(LoadedGrammar& loaded, const char* name) {
   Recorder recorder{loaded, {}};

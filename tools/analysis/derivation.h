@@ -10,12 +10,12 @@
 #include "tools/analysis/loaded_grammar.h"
 
 struct DerivationStep {
-  int depth;              // 1 for the rule asked for, 2 for its pieces, ...
-  std::string name;       // the rule name asked for, as the piece spells it
-  int rule;               // -1: no rule has that name (or a bound refused the step)
-  bool bounded;           // not expanded: a bound of generation was reached
-  long line;              // the line of the alternative picked; 0 when none was
-  std::string chosen;     // that alternative, as the file holds it
+  int depth;            // 1 for the rule asked for, 2 for its pieces, ...
+  std::string name;     // the rule name asked for, as the piece spells it
+  int rule;             // -1: no rule has that name (or a bound refused the step)
+  bool bounded;         // not expanded: a bound of generation was reached
+  long line;            // the line of the alternative picked; 0 when none was
+  std::string chosen;   // that alternative, as the file holds it
 };
 
 struct Derivation {

@@ -26,7 +26,7 @@ static_assert(sizeof(ModelPiece) == 6, "a large grammar's model holds millions o
 
 // One alternative, as a view into the store and the model.
 struct ModelAlternative {
-  const char* text;                     // the stored alternative
+  const char* text;   // the stored alternative
   long line;
   std::span<const ModelPiece> pieces;   // empty for plain text
 

@@ -12,10 +12,9 @@ std::size_t piecesFor(const std::string& content) {
   return static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
 }
 
-}  // namespace
+}   // namespace
 
-LoadedGrammar::LoadedGrammar(std::string content)
-    : LoadedGrammar(toCp932(std::move(content), SourceEncoding::Cp932)) {}
+LoadedGrammar::LoadedGrammar(std::string content) : LoadedGrammar(toCp932(std::move(content), SourceEncoding::Cp932)) {}
 
 LoadedGrammar::LoadedGrammar(GrammarText text)
     : content_(std::move(text.cp932)),
@@ -54,8 +53,8 @@ std::string_view LoadedGrammar::keep(const LoadedPiece& piece) {
 
 void LoadedGrammar::record(const LoadedPiece& piece) {
   if (pieces_.empty()) pieces_.reserve(piecesFor(content_));
-  pieces_.push_back({keep(piece), piece.line, piece.kind, piece.endsLine, piece.continued, piece.holdsNul, piece.rule,
-                     piece.stored});
+  pieces_.push_back(
+      {keep(piece), piece.line, piece.kind, piece.endsLine, piece.continued, piece.holdsNul, piece.rule, piece.stored});
   if (piece.kind == PieceKind::RuleHeader && piece.stored) {
     ruleLines_.push_back(piece.line);
     rulePieces_.push_back(pieces_.size() - 1);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "grammar/natterix.h"
-#include "tools/text/source_encoding.h"
 #include "platform/text_reader.h"
+#include "tools/text/source_encoding.h"
 
 // Members ordered for size: 32 bytes a piece.
 struct TracedPiece {

@@ -40,7 +40,7 @@ std::size_t distanceOf(const std::vector<std::string_view>& x, const std::vector
   return row[y.size()];
 }
 
-}  // namespace
+}   // namespace
 
 NameSuggestion::NameSuggestion(const ExpansionModel& model) {
   for (int r = 0; r < model.ruleCount(); ++r) names_.push_back(charactersOf(model.name(r)));

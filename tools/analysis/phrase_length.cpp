@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int FULL = LINE_SIZE - 1;           // bytes a phrase keeps
-constexpr int LONGER = FULL + 1;              // any length beyond FULL
-constexpr int TOO_MANY = MAX_EXPANSIONS + 1;  // any number of calls beyond the bound
+constexpr int FULL = LINE_SIZE - 1;            // bytes a phrase keeps
+constexpr int LONGER = FULL + 1;               // any length beyond FULL
+constexpr int TOO_MANY = MAX_EXPANSIONS + 1;   // any number of calls beyond the bound
 
 // The longest phrase of a call, and the calls it makes (its own included)
 // until the phrase is whole or holds FULL bytes.
@@ -16,9 +16,7 @@ struct Best {
   int bytes;
   int calls;
   bool operator==(const Best&) const = default;
-  bool betterThan(const Best& other) const {
-    return bytes != other.bytes ? bytes > other.bytes : calls < other.calls;
-  }
+  bool betterThan(const Best& other) const { return bytes != other.bytes ? bytes > other.bytes : calls < other.calls; }
 };
 
 // A call that adds nothing: refused, or of a name without a rule or
@@ -37,7 +35,7 @@ Best alternativeBest(const ModelAlternative& alternative, const std::vector<Best
   return sum;
 }
 
-}  // namespace
+}   // namespace
 
 // Round d finds the best of every rule called with d levels left; the
 // rounds stop early once nothing changes, which then holds for good.

@@ -9,8 +9,8 @@
 #include "tools/analysis/expansion_model.h"
 
 struct LongestPhrase {
-  std::size_t bytes;      // at most LINE_SIZE - 1
-  bool cut;               // the rules make longer phrases, which are cut to bytes
+  std::size_t bytes;   // at most LINE_SIZE - 1
+  bool cut;            // the rules make longer phrases, which are cut to bytes
   // The longest phrase found may take more than MAX_EXPANSIONS calls before
   // it is whole: bytes is then only an upper bound.
   bool expansionsMayCut;

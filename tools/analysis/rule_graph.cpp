@@ -61,10 +61,8 @@ class ComponentFinder {
       if (frame.next < next.size()) {
         int rule = frame.rule;
         int callee = next[frame.next++];
-        if (order(callee) == UNSEEN)
-          enter(callee);
-        else if (onStack_[static_cast<std::size_t>(callee)])
-          low(rule) = std::min(low(rule), order(callee));
+        if (order(callee) == UNSEEN) enter(callee);
+        else if (onStack_[static_cast<std::size_t>(callee)]) low(rule) = std::min(low(rule), order(callee));
         continue;
       }
       leave(frame.rule);
@@ -95,7 +93,7 @@ class ComponentFinder {
   int counter_ = 0;
 };
 
-}  // namespace
+}   // namespace
 
 std::vector<std::vector<int>> stronglyConnectedComponents(const std::vector<std::vector<int>>& callees) {
   ComponentFinder finder(callees);

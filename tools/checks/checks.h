@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "tools/analysis/expansion_model.h"
-#include "tools/checks/finding.h"
 #include "tools/analysis/finishing.h"
 #include "tools/analysis/loaded_grammar.h"
 #include "tools/analysis/rule_graph.h"
+#include "tools/checks/finding.h"
 
 class FindingList {
  public:

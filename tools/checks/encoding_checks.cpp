@@ -1,10 +1,10 @@
 // Bytes that are not Shift-JIS, and characters that skew the screen.
-#include "tools/checks/checks.h"
 #include "cp932/decode.h"
-#include "tools/text/display_text.h"
-#include "tools/text/east_asian_width.h"
 #include "grammar/expansion_syntax.h"
 #include "grammar/markers.h"
+#include "tools/checks/checks.h"
+#include "tools/text/display_text.h"
+#include "tools/text/east_asian_width.h"
 
 namespace {
 
@@ -32,17 +32,14 @@ void checkValid(const LoadedGrammar& loaded, FindingList& out) {
     if (loaded.pieces()[span.first].kind == PieceKind::Header) continue;
     std::string bad = firstInvalid(loaded.lineBytes(span));
     if (bad.empty()) continue;
-    if (firstLine == 0)
-      firstLine = span.line, first = bad;
-    else
-      ++moreLines;
+    if (firstLine == 0) firstLine = span.line, first = bad;
+    else ++moreLines;
   }
   if (firstLine == 0) return;
   std::string message = first + " are not valid Shift-JIS (code page 932)";
   if (moreLines > 0) message += ", nor are bytes on " + std::to_string(moreLines) + " more lines";
   const GrammarText& source = loaded.source();
-  if (source.validUtf8)
-    message += "; the file is valid UTF-8: read it as UTF-8 (leave out --encoding sjis)";
+  if (source.validUtf8) message += "; the file is valid UTF-8: read it as UTF-8 (leave out --encoding sjis)";
   else
     message += "; nor is the file UTF-8 (line " + std::to_string(source.firstBadUtf8Line) + ", column " +
                std::to_string(source.firstBadUtf8Column) + "): it is in neither encoding";
@@ -81,7 +78,7 @@ bool isPlainText(const TracedPiece& piece) {
   return !isExpansion(head);
 }
 
-}  // namespace
+}   // namespace
 
 void checkEncoding(const CheckInput& in, FindingList& out) {
   const LoadedGrammar& loaded = in.loaded;

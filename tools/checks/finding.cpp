@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tools/text/display_text.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/markers.h"
 #include "tools/analysis/name_suggestion.h"
+#include "tools/text/display_text.h"
 
 namespace {
 
@@ -19,6 +19,8 @@ std::vector<KindInfo> makeKinds() {
   const std::string EXPANSIONS = std::to_string(MAX_EXPANSIONS);
   const std::string START = hexBytes(START_SYMBOL);
   const std::string HEADER(HEADER_TEXT);
+  // The texts as written, one sentence a line where it fits.
+  // clang-format off
   return {
     {FindingKind::Header, Severity::Error, "header",
      "The first line must be exactly \"" + HEADER + "\" and a line "
@@ -128,6 +130,7 @@ std::vector<KindInfo> makeKinds() {
      "A rule already has " + ITEMS + " alternatives: this one and the later ones are "
      "dropped."},
   };
+  // clang-format on
 }
 
 const std::vector<KindInfo>& kinds() {
@@ -135,7 +138,7 @@ const std::vector<KindInfo>& kinds() {
   return table;
 }
 
-}  // namespace
+}   // namespace
 
 std::span<const KindInfo> allKinds() { return kinds(); }
 

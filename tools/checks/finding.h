@@ -48,7 +48,7 @@ std::span<const KindInfo> allKinds();
 const KindInfo& kindInfo(FindingKind kind);
 
 struct Finding {
-  long line;             // line of the file, counted from 1
+  long line;   // line of the file, counted from 1
   FindingKind kind;
   std::string message;   // Shift-JIS text; bytes that are not are escaped
   // Where on the line the finding is, in characters from 1 (0: the whole

@@ -26,7 +26,7 @@ std::string whatIsWrong(const LoadedGrammar& loaded) {
   return found;
 }
 
-}  // namespace
+}   // namespace
 
 void checkFirstLine(const LoadedGrammar& loaded, FindingList& out) {
   out.add(HEADER_LINE_NUMBER, FindingKind::Header, whatIsWrong(loaded));

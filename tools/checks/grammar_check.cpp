@@ -21,6 +21,7 @@ std::vector<Finding> checkGrammar(const LoadedGrammar& loaded) {
     checkEncoding(in, list);
   }
   std::vector<Finding> findings = list.all();
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return findings;
 }

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "tools/checks/finding.h"
 #include "tools/analysis/loaded_grammar.h"
+#include "tools/checks/finding.h"
 
 // The findings for the loaded file, sorted by line (findings of one line in
 // the order the checks made them).

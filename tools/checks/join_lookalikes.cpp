@@ -10,7 +10,7 @@ namespace {
 // kanji ten, box-drawing cross and dagger.
 constexpr const char* JOIN_LOOKALIKES[] = {"+", "\x8F\x5C", "\x84\xAB", "\x81\xF5"};
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> lookalikeParts(const std::string& piece, const char*& used) {
   std::vector<bool> starts = characterStarts(piece);

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <set>
 
+#include "grammar/markers.h"
+#include "strutil/su.h"
 #include "tools/checks/checks.h"
 #include "tools/checks/join_lookalikes.h"
-#include "tools/text/display_text.h"
-#include "grammar/markers.h"
 #include "tools/text/cp932_chars.h"
-#include "strutil/su.h"
+#include "tools/text/display_text.h"
 
 namespace {
 
@@ -25,14 +25,20 @@ long lineOf(const std::string& content, std::size_t at) {
   return 1 + static_cast<long>(std::count(content.begin(), content.begin() + static_cast<long>(at), '\n'));
 }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 const char* kindName(PieceKind kind) {
   switch (kind) {
-    case PieceKind::Comment: return "a comment";
-    case PieceKind::RuleHeader: return "a rule header";
-    case PieceKind::Empty: return "an empty line";
-    default: return "an alternative";
+    case PieceKind::Comment:
+      return "a comment";
+    case PieceKind::RuleHeader:
+      return "a rule header";
+    case PieceKind::Empty:
+      return "an empty line";
+    default:
+      return "an alternative";
   }
 }
 
@@ -51,8 +57,8 @@ void checkLongLine(const LoadedGrammar& loaded, const LineSpan& span, FindingLis
   }
   if (parts < 2) return;
   out.add(span.line, FindingKind::LongLine,
-          "line of " + std::to_string(at) + " bytes is longer than " + std::to_string(LINE_SIZE - 1) + ": the loader cuts it into " + std::to_string(parts) +
-              " pieces, each read as a line of its own" + rest);
+          "line of " + std::to_string(at) + " bytes is longer than " + std::to_string(LINE_SIZE - 1) +
+              ": the loader cuts it into " + std::to_string(parts) + " pieces, each read as a line of its own" + rest);
 }
 
 void checkNul(const LoadedGrammar& loaded, const LineSpan& span, FindingList& out) {
@@ -62,8 +68,9 @@ void checkNul(const LoadedGrammar& loaded, const LineSpan& span, FindingList& ou
     std::size_t nul = piece.bytes.find('\0');
     if (nul != std::string::npos)
       out.add(span.line, FindingKind::Nul,
-              "NUL byte at byte " + std::to_string(start + nul + 1) + ": the loader ignores bytes " + std::to_string(start + nul + 1) +
-                  " to " + std::to_string(start + piece.bytes.size()) + " of the line");
+              "NUL byte at byte " + std::to_string(start + nul + 1) + ": the loader ignores bytes " +
+                  std::to_string(start + nul + 1) + " to " + std::to_string(start + piece.bytes.size()) +
+                  " of the line");
     start += piece.bytes.size();
   }
 }
@@ -74,8 +81,9 @@ void checkCtrlZ(const LoadedGrammar& loaded, FindingList& out) {
   std::size_t at = content.find(CTRL_Z);
   std::size_t after = content.size() - at - 1;
   if (after == 0) return;
-  out.add(lineOf(content, at), FindingKind::CtrlZ,
-          "Ctrl-Z (0x1A) ends the file for the loader: the " + std::to_string(after) + " bytes after it are never read");
+  out.add(
+      lineOf(content, at), FindingKind::CtrlZ,
+      "Ctrl-Z (0x1A) ends the file for the loader: the " + std::to_string(after) + " bytes after it are never read");
 }
 
 // One walk over the bytes the loader reads, counting lines as it goes.
@@ -114,7 +122,8 @@ bool namesARule(const Natterix& grammar, const std::string& text) {
   for (std::size_t begin = 0;;) {
     std::size_t join = text.find(JOIN_MARKER, begin);
     const char* used = nullptr;
-    for (const std::string& part : lookalikeParts(text.substr(begin, join == std::string::npos ? join : join - begin), used))
+    for (const std::string& part :
+         lookalikeParts(text.substr(begin, join == std::string::npos ? join : join - begin), used))
       if (!part.empty() && grammar.find(part.c_str()) >= 0) return true;
     if (join == std::string::npos) return false;
     begin = join + MARKER_BYTES;
@@ -182,7 +191,7 @@ class LineStartChecks {
   bool namesKnown_ = false;
 };
 
-}  // namespace
+}   // namespace
 
 void checkLines(const CheckInput& in, FindingList& out) {
   const LoadedGrammar& loaded = in.loaded;

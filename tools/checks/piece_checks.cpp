@@ -4,12 +4,12 @@
 #include <map>
 #include <vector>
 
-#include "tools/checks/checks.h"
-#include "tools/checks/join_lookalikes.h"
-#include "tools/text/display_text.h"
 #include "grammar/markers.h"
 #include "tools/analysis/name_suggestion.h"
+#include "tools/checks/checks.h"
+#include "tools/checks/join_lookalikes.h"
 #include "tools/text/cp932_chars.h"
+#include "tools/text/display_text.h"
 
 namespace {
 
@@ -59,8 +59,12 @@ class PieceChecks {
       checkEmpty(alternative, index);
     } else if (!checkLookalike(alternative.line, name) && !checkLong(alternative.line, name)) {
       std::string suggested;
-      Finding finding{alternative.line, FindingKind::Undefined,
-                      "piece " + quoted(name) + " names no rule, so it adds nothing" + hint(name, suggested), 0, {}, {}};
+      Finding finding{alternative.line,
+                      FindingKind::Undefined,
+                      "piece " + quoted(name) + " names no rule, so it adds nothing" + hint(name, suggested),
+                      0,
+                      {},
+                      {}};
       // Characters before the piece, counted as an editor counts them.
       std::vector<bool> starts = characterStarts(std::string_view(alternative.text, piece.offset));
       finding.column = static_cast<long>(std::count(starts.begin(), starts.end(), true));
@@ -125,7 +129,7 @@ class PieceChecks {
   std::map<std::string, std::string> bareNames_;   // a rule's name without blanks: the first such rule's name
 };
 
-}  // namespace
+}   // namespace
 
 void checkPieces(const CheckInput& in, FindingList& out) {
   PieceChecks checks(in, out);

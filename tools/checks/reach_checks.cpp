@@ -1,7 +1,7 @@
 // What the start symbol reaches.
+#include "grammar/markers.h"
 #include "tools/checks/checks.h"
 #include "tools/text/display_text.h"
-#include "grammar/markers.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool checkStart(const CheckInput& in, FindingList& out) {
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 void checkReach(const CheckInput& in, FindingList& out) {
   // Without a start, nothing is reached and every rule would be reported.

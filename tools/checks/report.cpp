@@ -17,9 +17,11 @@ std::vector<ReportLine> reportLines(const std::string& file, const std::vector<S
     std::string message = utf8 ? screenUtf8(f.message) : f.message;
     std::string text = findingLine(file, f.line, 0, error, message, info.name);
     const auto shown = [utf8](const std::string& bytes) { return utf8 ? screenUtf8(bytes) : bytes; };
-    lines.push_back({f.line, f.column, error, info.name, std::move(message), std::move(text), shown(f.fixFrom), shown(f.fixTo)});
+    lines.push_back(
+        {f.line, f.column, error, info.name, std::move(message), std::move(text), shown(f.fixFrom), shown(f.fixTo)});
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const ReportLine& a, const ReportLine& b) { return a.line < b.line; });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const ReportLine& a, const ReportLine& b) { return a.line < b.line; });
   return lines;
 }
 

@@ -13,7 +13,7 @@
 // message alone, and the whole line as natterix prints it.
 struct ReportLine {
   long line;
-  long column;        // 0 when the finding names none (text names it for a UTF-8 source's problems only)
+  long column;   // 0 when the finding names none (text names it for a UTF-8 source's problems only)
   bool error;
   const char* kind;   // the kind's name, as "[kind]" ends the line
   std::string message;

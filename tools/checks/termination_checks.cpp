@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "grammar/markers.h"
 #include "tools/analysis/call_matrix.h"
 #include "tools/checks/checks.h"
 #include "tools/text/display_text.h"
-#include "grammar/markers.h"
 
 namespace {
 
@@ -168,8 +168,9 @@ void reportCycle(const CheckInput& in, const CycleChance& cycle, double phrases,
 void reportChain(const CheckInput& in, int rule, double phrases, FindingList& out) {
   out.add(in.model.line(rule), FindingKind::DeepNesting,
           "rule " + quoted(in.model.name(rule)) + " is called " + std::to_string(MAX_NESTING + 1) +
-              " levels deep by a chain of rules from " + quoted(START_SYMBOL) + " that goes round no cycle, past the bound of " +
-              std::to_string(MAX_NESTING) + " levels: it adds nothing there, and about " + percentText(phrases) +
+              " levels deep by a chain of rules from " + quoted(START_SYMBOL) +
+              " that goes round no cycle, past the bound of " + std::to_string(MAX_NESTING) +
+              " levels: it adds nothing there, and about " + percentText(phrases) +
               " of all phrases lose what lies that deep");
 }
 
@@ -188,7 +189,8 @@ void checkDeepNesting(const CheckInput& in, FindingList& out) {
   double phrases = 0;
   if (in.graph.cyclic(static_cast<int>(startComponent)) && components[startComponent] == rules) {
     startCycle = memberChances(in, rules);
-    phrases = startCycle[static_cast<std::size_t>(std::find(rules.begin(), rules.end(), in.model.start()) - rules.begin())];
+    phrases =
+        startCycle[static_cast<std::size_t>(std::find(rules.begin(), rules.end(), in.model.start()) - rules.begin())];
   } else {
     phrases = phraseChance(in, rules);
   }
@@ -200,8 +202,8 @@ void checkDeepNesting(const CheckInput& in, FindingList& out) {
     const std::vector<int>& component = components[c];
     if (!in.graph.cyclic(static_cast<int>(c)) || !in.graph.reachable(component[0])) continue;
     if (holdsNeverFinishing(in, component)) continue;
-    cycles.push_back(cycleChance(component, c == startComponent && !startCycle.empty() ? startCycle
-                                                                                        : memberChances(in, component)));
+    cycles.push_back(
+        cycleChance(component, c == startComponent && !startCycle.empty() ? startCycle : memberChances(in, component)));
   }
   bool named = chain >= 0;
   for (const CycleChance& cycle : cycles)
@@ -216,7 +218,7 @@ void checkDeepNesting(const CheckInput& in, FindingList& out) {
                 phrases, out);
 }
 
-}  // namespace
+}   // namespace
 
 void checkTermination(const CheckInput& in, FindingList& out) {
   checkNeverFinishing(in, out);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/cli/commands.h"
 #include "tools/checks/report.h"
+#include "tools/cli/commands.h"
 #include "tools/files/output_file.h"
 
 int runBuild(const Options& options) {

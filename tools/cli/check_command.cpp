@@ -1,9 +1,9 @@
 // natterix check: every finding of every file.
 #include <algorithm>
 
-#include "tools/cli/commands.h"
 #include "tools/checks/grammar_check.h"
 #include "tools/checks/report.h"
+#include "tools/cli/commands.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int checkFile(const std::string& path, const Options& options) {
   return EXIT_CLEAN;
 }
 
-}  // namespace
+}   // namespace
 
 int runCheck(const Options& options) {
   int status = EXIT_CLEAN;

@@ -20,14 +20,14 @@ constexpr long MAX_PHRASES = 100000000;
 
 struct Options {
   bool strict = false;
-  bool trace = false;                        // sample --trace
-  bool utf8 = false;                         // the output's encoding, once main has settled it
-  std::optional<SourceEncoding> encoding;    // --encoding; else the file's own, by the rule
-  std::optional<std::string> output;         // -o of build; "-" is standard output
-  long count = -1;                           // -n; -1 when not given
+  bool trace = false;                       // sample --trace
+  bool utf8 = false;                        // the output's encoding, once main has settled it
+  std::optional<SourceEncoding> encoding;   // --encoding; else the file's own, by the rule
+  std::optional<std::string> output;        // -o of build; "-" is standard output
+  long count = -1;                          // -n; -1 when not given
   bool haveSeed = false;
-  std::uint32_t seed = 0;                    // --seed
-  bool banner = false;                       // screen --banner
+  std::uint32_t seed = 0;   // --seed
+  bool banner = false;      // screen --banner
   std::vector<std::string> files;
 };
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "grammar/random.h"
-#include "tools/cli/commands.h"
 #include "tools/checks/grammar_check.h"
 #include "tools/checks/report.h"
+#include "tools/cli/commands.h"
 #include "tools/files/source_file.h"
 
 std::optional<GrammarText> readGrammarText(const std::string& path, const Options& options, int& status) {

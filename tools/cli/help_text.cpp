@@ -1,10 +1,10 @@
 // The usage line and --help, which explains every finding.
 #include <string>
 
-#include "tools/cli/commands.h"
-#include "tools/checks/finding.h"
-#include "grammar/grammar_limits.h"
 #include "app/screen.h"
+#include "grammar/grammar_limits.h"
+#include "tools/checks/finding.h"
+#include "tools/cli/commands.h"
 
 namespace {
 
@@ -39,6 +39,8 @@ constexpr char COMMANDS[] =
     "         FILE:LINE:COL: for the problems of a UTF-8 source. A clean file\n"
     "         prints nothing.\n";
 
+// The help as it prints, a line of it a line here.
+// clang-format off
 // stats and sample, with the figures taken from where they are defined.
 std::string statsAndSample() {
   const std::string LONGEST = std::to_string(LINE_SIZE - 1);
@@ -58,6 +60,7 @@ std::string statsAndSample() {
          "         the steps that made it, indented as the expansion nested: the\n"
          "         rule, the line of the alternative picked and that alternative.\n";
 }
+// clang-format on
 
 constexpr char COMMANDS_AFTER_SAMPLE[] =
     "screen   The program's own screen for FILE, made by its forum loop from\n"
@@ -123,7 +126,7 @@ void printWrapped(std::FILE* out, const std::string& text) {
   std::fprintf(out, "%s\n", line.c_str());
 }
 
-}  // namespace
+}   // namespace
 
 void printUsage(std::FILE* out) { std::fputs(USAGE, out); }
 

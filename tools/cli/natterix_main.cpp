@@ -123,7 +123,8 @@ bool localeIsUtf8() {
 
 int run(int argc, char** argv) {
   Command command = argc < 2 ? Command::None : commandNamed(argv[1]);
-  if (command == Command::None) return usageError(argc < 2 ? "no command given" : std::string("unknown command ") + argv[1]);
+  if (command == Command::None)
+    return usageError(argc < 2 ? "no command given" : std::string("unknown command ") + argv[1]);
   if (command == Command::Version) {
     std::printf("natterix %s\n", VELMORAN_VERSION);
     return EXIT_CLEAN;
@@ -140,16 +141,22 @@ int run(int argc, char** argv) {
   if (!parseOptions(command, argc, argv, options, forcedUtf8, problem)) return usageError(problem);
   options.utf8 = forcedUtf8.value_or(localeIsUtf8());
   switch (command) {
-    case Command::Check: return runCheck(options);
-    case Command::Stats: return runStats(options);
-    case Command::Sample: return runSample(options);
-    case Command::Build: return runBuild(options);
-    case Command::Init: return runInit(options);
-    default: return runScreen(options);
+    case Command::Check:
+      return runCheck(options);
+    case Command::Stats:
+      return runStats(options);
+    case Command::Sample:
+      return runSample(options);
+    case Command::Build:
+      return runBuild(options);
+    case Command::Init:
+      return runInit(options);
+    default:
+      return runScreen(options);
   }
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   setUpStandardStreams();

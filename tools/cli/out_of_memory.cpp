@@ -8,8 +8,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "tools/cli/commands.h"
 #include "platform/heap.h"
+#include "tools/cli/commands.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void writeError(const char* line, std::size_t size) {
   (void)ignored;
 }
 
-}  // namespace
+}   // namespace
 
 void outOfMemory() {
   std::fflush(stdout);

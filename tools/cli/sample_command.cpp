@@ -2,11 +2,11 @@
 // with --trace each followed by the steps that made it.
 #include <cstdio>
 
-#include "tools/cli/commands.h"
 #include "cp932/screen_decoder.h"
 #include "grammar/markers.h"
 #include "grammar/random.h"
 #include "tools/analysis/derivation.h"
+#include "tools/cli/commands.h"
 
 int runSample(const Options& options) {
   int status = EXIT_CLEAN;

@@ -7,15 +7,15 @@
 #include <csignal>
 #include <cstdio>
 
-#include "tools/cli/commands.h"
 #include "app/forum.h"
 #include "app/screen.h"
-#include "tools/cli/out_of_memory.h"
-#include "grammar/random.h"
-#include "cp932/screen_decoder.h"
 #include "app/the_grammar.h"
+#include "cp932/screen_decoder.h"
+#include "grammar/random.h"
 #include "platform/io_limits.h"
 #include "platform/text_reader.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/out_of_memory.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ ssize_t shownWrite(void* cookie, const char* data, std::size_t size) {
 
 int shownClose(void* cookie) { return toStdout(static_cast<ScreenDecoder*>(cookie)->finish(shown)) ? 0 : -1; }
 
-}  // namespace
+}   // namespace
 
 int runScreen(const Options& options) {
   // As the program: Ctrl-C at the prompt changes nothing.

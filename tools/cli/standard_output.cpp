@@ -24,7 +24,7 @@ void holdClosedStandardStreams() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void setUpStandardStreams() {
   holdClosedStandardStreams();

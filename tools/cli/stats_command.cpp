@@ -6,11 +6,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "tools/cli/commands.h"
+#include "app/screen.h"
+#include "grammar/random.h"
 #include "tools/analysis/expansion_model.h"
 #include "tools/analysis/phrase_length.h"
-#include "grammar/random.h"
-#include "app/screen.h"
+#include "tools/cli/commands.h"
 #include "tools/text/cp932_chars.h"
 
 namespace {
@@ -93,7 +93,7 @@ void printSample(const SampleStats& s) {
   std::printf("cut at %zu bytes: %s\n", LONGEST_PHRASE, share(s.atLimit, s.phrases).c_str());
 }
 
-}  // namespace
+}   // namespace
 
 int runStats(const Options& options) {
   int status = EXIT_CLEAN;

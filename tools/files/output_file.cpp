@@ -24,7 +24,7 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-}  // namespace
+}   // namespace
 
 int heldDescriptor(const std::string& path) {
   if (path == "/dev/stdout") return STDOUT_FILENO;
@@ -108,7 +108,7 @@ bool replaceFile(const std::string& out, const std::string& bytes, const struct 
   return ok;
 }
 
-}  // namespace
+}   // namespace
 
 bool writeOutputFile(std::string out, const std::string& bytes) {
   if (int fd = heldDescriptor(out); fd > STDOUT_FILENO) return writeAll(fd, bytes.data(), bytes.size());
@@ -118,4 +118,3 @@ bool writeOutputFile(std::string out, const std::string& bytes) {
   if (!S_ISREG(st.st_mode) || inProc(out)) return writeThrough(out, bytes);
   return replaceFile(out, bytes, &st);
 }
-

@@ -43,7 +43,7 @@ bool readAll(int fd, std::string& content) {
   }
 }
 
-}  // namespace
+}   // namespace
 
 bool readSourceFile(const std::string& path, std::string& content, std::string& problem) {
   content.clear();

@@ -17,7 +17,7 @@ std::size_t blankAt(std::string_view text, std::size_t at) {
   return text.substr(at, FULL_WIDTH_BLANK.size()) == FULL_WIDTH_BLANK ? FULL_WIDTH_BLANK.size() : 0;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<bool> characterStarts(std::string_view text) {
   std::vector<bool> starts(text.size() + 1, false);

@@ -12,7 +12,7 @@ bool printable(const DecodedChar& c, unsigned char first) {
   return c.valid && (c.bytes == 2 || (first >= FIRST_PRINTABLE && first != DELETE));
 }
 
-}  // namespace
+}   // namespace
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";

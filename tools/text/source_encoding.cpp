@@ -22,7 +22,7 @@ std::string_view firstLines(const std::string& text, long lines) {
   return std::string_view(text).substr(0, end);
 }
 
-}  // namespace
+}   // namespace
 
 GrammarText toCp932(std::string content, std::optional<SourceEncoding> forced) {
   GrammarText text{SourceEncoding::Cp932, {}, {}};

@@ -33,7 +33,7 @@ std::string notUtf8(long morePlaces, long moreLines, EncodingAdvice advice) {
   return message;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Output, EncodingAdvice advice) {
   std::vector<SourceFinding> findings;
