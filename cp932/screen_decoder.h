@@ -39,9 +39,6 @@ class ScreenDecoder {
   std::size_t finish(char* utf8);
   void finish(std::string& out);
 
-  // True while a lead byte waits for the next piece.
-  bool holding() const { return held_; }
-
  private:
   bool held_ = false;
   char lead_ = 0;

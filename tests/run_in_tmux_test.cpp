@@ -118,6 +118,22 @@ auto prompts(std::size_t n) {
 // Types command, waits for the forum's first prompt, asks for a batch with
 // Enter and checks that the screen shows the forum in readable Japanese,
 // fields cut inside a character included.
+void startAndShowABatch(TmuxSession& pane, const std::string& command);
+
+// Ctrl-Z gives the shell back, as the status'th status shown (the status
+// of a stopped job: the launcher stops itself with SIGSTOP once the
+// program has stopped), and fg the forum, which goes on where it was: a
+// list brings the prompt'th prompt.
+void suspendAndResume(TmuxSession& pane, std::size_t status, std::size_t prompt) {
+  pane.keys({"C-z"});
+  ASSERT_TRUE(pane.waitFor(statuses(status))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[status - 1], std::to_string(128 + SIGSTOP)) << pane.screen();
+  pane.type("fg");
+  pane.keys({"Enter"});
+  pane.keys({"l", "Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(prompt))) << pane.screen();
+}
+
 void startAndShowABatch(TmuxSession& pane, const std::string& command) {
   pane.type(command);
   pane.keys({"Enter"});
@@ -170,25 +186,10 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
   ASSERT_NO_FATAL_FAILURE(startAndShowABatch(
       pane, "'" + prefix + "/" + INSTALLED_LAUNCHER + "' --grammar '" + SOURCE_DIR + "/data/natterix.txt'"));
 
-  // Ctrl-C changes nothing; Ctrl-Z gives the shell back (the status of a
-  // stopped job: the launcher stops itself with SIGSTOP once the program
-  // has stopped), and fg the forum, which goes on where it was.
+  // Ctrl-C changes nothing; Ctrl-Z and fg, twice.
   pane.keys({"C-c"});
-  pane.keys({"C-z"});
-  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
-  EXPECT_EQ(statusesShown(pane.screen())[1], std::to_string(128 + SIGSTOP)) << pane.screen();
-  pane.type("fg");
-  pane.keys({"Enter"});
-  pane.keys({"l", "Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
-  // And again.
-  pane.keys({"C-z"});
-  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
-  EXPECT_EQ(statusesShown(pane.screen())[2], std::to_string(128 + SIGSTOP)) << pane.screen();
-  pane.type("fg");
-  pane.keys({"Enter"});
-  pane.keys({"l", "Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(4))) << pane.screen();
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 3));
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 3, 4));
 
   pane.keys({".", "Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(4))) << pane.screen();
@@ -314,13 +315,7 @@ TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
   EXPECT_NE(pane.screen().find(indexLine), std::string::npos) << indexLine << " not shown:\n" << pane.screen();
 
   pane.keys({"C-c"});
-  pane.keys({"C-z"});
-  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
-  EXPECT_EQ(statusesShown(pane.screen())[1], std::to_string(128 + SIGSTOP)) << pane.screen();
-  pane.type("fg");
-  pane.keys({"Enter"});
-  pane.keys({"l", "Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 3));
   pane.keys({"C-d"});
   ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();

@@ -29,7 +29,6 @@
 #include "cp932/decode.h"
 #include "cp932/encode.h"
 #include "cp932/screen_decoder.h"
-#include "cp932/utf8.h"
 #include "grammar/markers.h"
 #include "grammar/random.h"
 #include "platform/io_limits.h"
@@ -154,22 +153,17 @@ enum SourceOutcome : int {
 };
 
 // The grammar file put in place, as the studio's editor holds a source:
-// a Shift-JIS data file (as natterix's rule tells it) decoded to UTF-8 a
-// character at a time. Returns a SourceOutcome.
+// a Shift-JIS data file (as natterix's rule tells it) decoded to UTF-8.
+// Returns a SourceOutcome.
 EMSCRIPTEN_KEEPALIVE int webSourceText() {
   GrammarText text = toCp932(std::move(grammarFile), std::nullopt);
   std::string().swap(grammarFile);
   setOwned({});
   if (text.encoding == SourceEncoding::Utf8) return SOURCE_ALREADY;
-  std::string utf8;
-  utf8.reserve(text.cp932.size() * 3 / 2);
-  for (std::size_t at = 0; at < text.cp932.size();) {
-    DecodedChar c = decodeCp932(text.cp932.data() + at, text.cp932.size() - at);
-    if (!c.valid) return SOURCE_NOT_TEXT;
-    appendUtf8(c.code, utf8);
-    at += c.bytes;
-  }
-  setOwned(std::move(utf8));
+  // Valid throughout, the screen's decoding is iconv's, character for
+  // character.
+  if (firstInvalidCp932(text.cp932) < text.cp932.size()) return SOURCE_NOT_TEXT;
+  setOwned(screenUtf8(text.cp932));
   return SOURCE_DECODED;
 }
 

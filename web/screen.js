@@ -357,44 +357,20 @@
 
   // ---- The module's C++ side (web/bridge.cpp) ---------------------------
 
-  // These call the module's exports directly, never through ccall, so that
-  // they may run while main waits for input or is in the middle of a write.
+  // The calls themselves are web/bridge.js's.
   const utf8Decoder = new TextDecoder('utf-8');
-  const utf8Encoder = new TextEncoder();
-
-  // The bytes of the last call's result, a view into the module's memory
-  // that lasts until its next call.
-  function resultBytes(module) {
-    const at = module._webResultData();
-    return module.HEAPU8.subarray(at, at + module._webResultSize());
-  }
-
-  // text in UTF-8 in the module's memory, with a NUL after it; the caller
-  // frees it.
-  function putUtf8(module, text) {
-    const bytes = utf8Encoder.encode(text);
-    const at = module._malloc(bytes.length + 1);
-    if (at === 0) throw new Error('the text does not fit in the memory of the page');
-    module.HEAPU8.set(bytes, at);
-    module.HEAPU8[at + bytes.length] = 0;
-    return { at, size: bytes.length };
-  }
+  const { GRAMMAR, resultBytes, cString, withGrammar } = velmoranBridge;
 
   // Typed text as the program reads it: Shift-JIS, a character CP932
   // cannot hold sent as "?", converted in one call.
   function typedBytes(module, text) {
-    const utf8 = putUtf8(module, text);
+    const utf8 = cString(module, text);
     module._webEncodeTyped(utf8.at, utf8.size);
     module._free(utf8.at);
     const bytes = resultBytes(module).slice();
     module._webResultRelease();
     return bytes;
   }
-
-  // How webReadGrammar ends, as bridge.cpp numbers it.
-  const GRAMMAR_AS_IS = 0;
-  const GRAMMAR_CONVERTED = 1;
-  const GRAMMAR_FINDINGS = 2;
 
   // The chosen grammar file read as the grammar tool (natterix) reads it:
   // its own rule tells a UTF-8 source (converted by its encoder) from a
@@ -403,17 +379,12 @@
   // tool's findings, one line each, for a UTF-8 source it cannot convert.
   // Called before main starts.
   function prepareGrammar(module, name, bytes) {
-    const place = module._webGrammarPlace(bytes.length);
-    if (place === 0) throw new Error('the file does not fit in the memory of the page');
-    module.HEAPU8.set(bytes, place);
-    const nameBytes = putUtf8(module, name);
-    const outcome = module._webReadGrammar(nameBytes.at);
-    module._free(nameBytes.at);
-    let messages = [];
-    if (outcome === GRAMMAR_FINDINGS) messages = utf8Decoder.decode(resultBytes(module)).replace(/\n$/, '').split('\n');
-    else module.FS.writeFile('/Natterix.dat', resultBytes(module));
-    module._webResultRelease();
-    return { converted: outcome === GRAMMAR_CONVERTED, messages };
+    return withGrammar(module, name, bytes, (n) => module._webReadGrammar(n), (outcome, result) => {
+      let messages = [];
+      if (outcome === GRAMMAR.FINDINGS) messages = utf8Decoder.decode(result).replace(/\n$/, '').split('\n');
+      else module.FS.writeFile('/Natterix.dat', result);
+      return { converted: outcome === GRAMMAR.CONVERTED, messages };
+    });
   }
 
   // Standard output and standard error, reopened on a device of the page's

@@ -56,7 +56,8 @@ def main():
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', f"<style>\n{style}\n</style>")
     page = replace_once(page, 'href="DotGothic16-LICENSE.txt"', f'href="{licence}"')
     page = replace_once(page, '<script src="velmoran.js"></script>', inline_script(program, "velmoran.js"))
-    page = replace_once(page, '<script src="screen.js"></script>', inline_script(read(site, "screen.js"), "screen.js"))
+    for script in ("bridge.js", "screen.js"):
+        page = replace_once(page, f'<script src="{script}"></script>', inline_script(read(site, script), script))
     with open(output, "w", encoding="utf-8") as out:
         out.write(page)
 

@@ -29,52 +29,26 @@
     return m;
   });
 
-  function resultBytes() {
-    const at = module._webResultData();
-    return module.HEAPU8.slice(at, at + module._webResultSize());
-  }
+  const { GRAMMAR, SOURCE, cString, withGrammar } = velmoranBridge;
 
-  // Calls call(namePtr) with bytes placed as the grammar file named name
-  // (each call of the bridge takes them), then returns [its number, the
-  // result's bytes].
-  function withGrammar(name, bytes, call) {
-    const place = module._webGrammarPlace(bytes.length);
-    if (place === 0) throw new Error('the source does not fit in the memory of the page');
-    module.HEAPU8.set(bytes, place);
-    const nameBytes = utf8Encoder.encode(name);
-    const namePtr = module._malloc(nameBytes.length + 1);
-    module.HEAPU8.set(nameBytes, namePtr);
-    module.HEAPU8[namePtr + nameBytes.length] = 0;
-    try {
-      const answer = call(namePtr);
-      const bytesOut = resultBytes();
-      module._webResultRelease();
-      return [answer, bytesOut];
-    } finally {
-      module._free(namePtr);
-    }
-  }
-
-  function cString(text) {
-    const bytes = utf8Encoder.encode(text);
-    const at = module._malloc(bytes.length + 1);
-    module.HEAPU8.set(bytes, at);
-    module.HEAPU8[at + bytes.length] = 0;
-    return at;
+  // [the call's number, a copy of its result's bytes], for the grammar
+  // file named name (null: no name).
+  function callWithGrammar(name, bytes, call) {
+    return withGrammar(module, name, bytes, call, (answer, result) => [answer, result.slice()]);
   }
 
   // natterix check's findings of a grammar file, and its rules.
   function check(name, bytes) {
-    const [, out] = withGrammar(name, bytes, (n) => module._webCheckGrammar(n));
+    const [, out] = callWithGrammar(name, bytes, (n) => module._webCheckGrammar(n));
     return JSON.parse(utf8Decoder.decode(out));
   }
 
   // count phrases of rule ('' : 文) with seed, or the findings' lines
   // when the grammar does not load.
   function sample(name, bytes, rule, seed, count) {
-    const rulePtr = cString(rule);
+    const rulePtr = cString(module, rule).at;
     try {
-      const [made, out] = withGrammar(name, bytes, (n) => module._webSampleGrammar(n, rulePtr, seed, count));
+      const [made, out] = callWithGrammar(name, bytes, (n) => module._webSampleGrammar(n, rulePtr, seed, count));
       const text = utf8Decoder.decode(out);
       return made < 0 ? { failed: text } : JSON.parse(text);
     } finally {
@@ -82,32 +56,19 @@
     }
   }
 
-  // How webReadGrammar ends, as bridge.cpp numbers it.
-  const GRAMMAR_AS_IS = 0;
-  const GRAMMAR_FINDINGS = 2;
-
   // natterix build's bytes, or the findings' lines.
   function build(name, bytes) {
-    const [outcome, out] = withGrammar(name, bytes, (n) => module._webReadGrammar(n));
-    return outcome === GRAMMAR_FINDINGS ? { failed: utf8Decoder.decode(out) } : { data: out, asIs: outcome === GRAMMAR_AS_IS };
+    const [outcome, out] = callWithGrammar(name, bytes, (n) => module._webReadGrammar(n));
+    return outcome === GRAMMAR.FINDINGS ? { failed: utf8Decoder.decode(out) } : { data: out, asIs: outcome === GRAMMAR.AS_IS };
   }
-
-  // How webSourceText ends, as bridge.cpp numbers it.
-  const SOURCE_DECODED = 0;
-  const SOURCE_ALREADY = 1;
 
   // A grammar file as a source's text: a Shift-JIS data file decoded, a
   // UTF-8 source as it is (its byte-order mark dropped), or null when a
   // byte of it is no character.
   function sourceText(bytes) {
-    const place = module._webGrammarPlace(bytes.length);
-    if (place === 0) throw new Error('the file does not fit in the memory of the page');
-    module.HEAPU8.set(bytes, place);
-    const outcome = module._webSourceText();
-    const text = outcome === SOURCE_DECODED ? utf8Decoder.decode(resultBytes()) : null;
-    module._webResultRelease();
-    if (outcome === SOURCE_ALREADY) return { text: utf8Decoder.decode(bytes).replace(/^\uFEFF/, ''), decoded: false };
-    return text === null ? null : { text, decoded: true };
+    const [outcome, out] = callWithGrammar(null, bytes, () => module._webSourceText());
+    if (outcome === SOURCE.ALREADY) return { text: utf8Decoder.decode(bytes).replace(/^\uFEFF/, ''), decoded: false };
+    return outcome === SOURCE.DECODED ? { text: utf8Decoder.decode(out), decoded: true } : null;
   }
 
   const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);

@@ -5,9 +5,11 @@
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
+const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
+const test = require('node:test');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -65,4 +67,25 @@ function launch(profileDir) {
   return puppeteer.launch({ executablePath: findChromium(), headless: true, userDataDir: profileDir, args });
 }
 
-module.exports = { serve, findChromium, launch };
+// What a test file needs around its tests: a scratch directory of its own
+// (named from prefix), and before its tests (once needed() has checked that
+// the build left what they use) the site served and a browser launched,
+// both ended and the directory removed after them. The object's browser
+// and baseUrl are there once the tests run.
+function useSite(site, prefix, needed) {
+  const session = { scratch: fs.mkdtempSync(path.join(os.tmpdir(), prefix)), server: null, browser: null, baseUrl: '' };
+  test.before(async () => {
+    needed();
+    session.server = await serve(site);
+    session.baseUrl = `http://127.0.0.1:${session.server.address().port}/`;
+    session.browser = await launch(path.join(session.scratch, 'profile'));
+  });
+  test.after(async () => {
+    if (session.browser) await session.browser.close();
+    if (session.server) session.server.close();
+    fs.rmSync(session.scratch, { recursive: true, force: true });
+  });
+  return session;
+}
+
+module.exports = { serve, findChromium, launch, useSite };

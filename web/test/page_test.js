@@ -16,9 +16,8 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
-const { serve, launch } = require('./browser');
+const { useSite } = require('./browser');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -31,26 +30,13 @@ const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
 
 // ---- The browser and the server ---------------------------------------
 
-let server;
-let browser;
-let baseUrl;
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-web-'));
-
-test.before(async () => {
+const site = useSite(SITE, 'velmoran-web-', () => {
   for (const file of ['index.html', 'screen.js', 'velmoran.js', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
   for (const file of ['velmoran', 'sjisview', 'Natterix.dat'])
     assert.ok(fs.existsSync(path.join(NATIVE, file)), `${NATIVE}/${file} is missing: make`);
-  server = await serve(SITE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launch(path.join(scratch, 'profile'));
 });
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+const scratch = site.scratch;
 
 // ---- Reading the screen -----------------------------------------------
 
@@ -60,7 +46,7 @@ test.after(async () => {
 // it; link is what follows the page's address ('#seed=5', say); url
 // another address (the single file on disk).
 async function openPage({ clock, before, viewport, link = '', url } = {}) {
-  const context = await browser.createBrowserContext();
+  const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -81,7 +67,7 @@ async function openPage({ clock, before, viewport, link = '', url } = {}) {
       }).observe(screen, { attributes: true, attributeFilter: ['class'] });
     });
   });
-  await page.goto(url || baseUrl + link);
+  await page.goto(url || site.baseUrl + link);
   page.context = context;
   return page;
 }
@@ -836,7 +822,7 @@ print(json.dumps({"wanted": len(wanted), "inFont": len(wanted & source), "missin
   assert.equal(full.length, 1);
   assert.equal(half[0] * 2, full[0]);
 
-  const licence = await fetch(new URL('DotGothic16-LICENSE.txt', baseUrl));
+  const licence = await fetch(new URL('DotGothic16-LICENSE.txt', site.baseUrl));
   assert.equal(licence.status, 200);
   const text = await licence.text();
   assert.match(text, /License: OFL-1\.1/);
@@ -937,7 +923,7 @@ test('a link with #seed=N replays the same screen every time, velmoran --seed N\
 test('Share gives a link to the seed, theme and line speed; opened, it replays the screen; with one\'s own grammar it says the link holds the seed only', async () => {
   // Without a link the seed is the clock's, as the program takes it.
   const page = await openPage({ clock: CLOCK });
-  await page.context.overridePermissions(baseUrl.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.context.overridePermissions(site.baseUrl.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   await waitForPrompt(page);
   const seed = CLOCK % 65536;
   assert.equal(await page.$eval('#seed', (n) => n.textContent), String(seed));
@@ -947,13 +933,13 @@ test('Share gives a link to the seed, theme and line speed; opened, it replays t
   await page.click('#share');
   await waitForStatus(page, /Link copied|link to/);
   const link = await page.$eval('#share-link', (n) => n.value);
-  assert.equal(link, `${baseUrl}#seed=${seed}&theme=amber&baud=19200`);
+  assert.equal(link, `${site.baseUrl}#seed=${seed}&theme=amber&baud=19200`);
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
   assert.match((await readScreen(page)).status, /^Link copied/);
   assert.doesNotMatch((await readScreen(page)).status, /seed only/);
 
   // Another browser opens it: the same screen, the theme and speed named.
-  const friend = await openPage({ link: link.slice(baseUrl.length) });
+  const friend = await openPage({ link: link.slice(site.baseUrl.length) });
   await waitForPrompt(friend);
   assert.equal((await readScreen(friend)).output, first);
   assert.equal(await friend.$eval('#theme', (n) => n.value), 'amber');
@@ -1095,7 +1081,7 @@ test('at a line speed the bell rings when its byte arrives, after the bytes befo
 test('the page in one file, opened from disk, shows the prompt and plays, fetching nothing', async () => {
   const file = path.join(SITE, 'velmoran-page.html');
   assert.ok(fs.existsSync(file), `${file} is missing: make web`);
-  const context = await browser.createBrowserContext();
+  const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   const fetched = [];
@@ -1171,7 +1157,7 @@ test('make web-serve on a port in use says so and names a free one', async () =>
 // ---- The budget ---------------------------------------------------------------
 
 test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its first prompt beside the native start-up', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   const client = await page.createCDPSession();
   await client.send('Network.enable');
@@ -1185,7 +1171,7 @@ test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its fir
     files[path.basename(new URL(urls[e.requestId]).pathname) || 'index.html'] = e.encodedDataLength;
   });
   await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(baseUrl);
+  await page.goto(site.baseUrl);
   await waitForPrompt(page);
   const firstPrompt = await page.evaluate(() => performance.now());
   await context.close();

@@ -14,9 +14,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serve, launch } = require('./browser');
+const { useSite } = require('./browser');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -28,25 +27,12 @@ const HEADER = 'Natterix Data Format Version 0';
 // A small grammar whose line 3 names 相于 where the rule is 相手.
 const MISSPELT = [HEADER, '＠文', '＝あいさつ＋相于', '＠あいさつ', 'こんにちは、', 'おはよう、', '＠相手', 'ねこさん。', 'みなさん。', ''].join('\n');
 
-let server;
-let browser;
-let baseUrl;
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-studio-'));
-
-test.before(async () => {
+const site = useSite(SITE, 'velmoran-studio-', () => {
   for (const file of ['index.html', 'studio/editor.js', 'studio/studio.js', 'studio/natterix.txt', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
   assert.ok(fs.existsSync(NATTERIX), `${NATTERIX} is missing: make`);
-  server = await serve(SITE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launch(path.join(scratch, 'profile'));
 });
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+const scratch = site.scratch;
 
 // natterix run in scratch (so that a file's name is as the page names it);
 // its standard output.
@@ -63,12 +49,12 @@ function writeScratch(name, text) {
 // A fresh page with storage of its own at #studio, once the studio has
 // checked what it opened with.
 async function openStudio(context) {
-  context = context || (await browser.createBrowserContext());
+  context = context || (await site.browser.createBrowserContext());
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport({ width: 1400, height: 900 });
-  await page.goto(baseUrl + '#studio');
+  await page.goto(site.baseUrl + '#studio');
   await page.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true', WAIT);
   page.context = context;
   return page;
@@ -292,7 +278,7 @@ test('a rule chosen from the rule list gives its phrases, and a step of the deri
 
 test('Play restarts the screen with the source as it stands; the downloads are the source and natterix build\'s bytes', async () => {
   const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
-  const page = await openStudio(await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } }));
+  const page = await openStudio(await site.browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } }));
   const source = [HEADER, '＠文', '＝いま＋ことば', '＠いま', 'スタジオで', '＠ことば', 'できたての一句。', ''].join('\n');
   await typeSource(page, source);
   await page.waitForFunction(() => document.getElementById('studio-summary').textContent === 'natterix check finds nothing.', WAIT);
@@ -359,9 +345,9 @@ test('the draft is kept across a reload', async () => {
 });
 
 test('a grammar file loaded on the page shows all of natterix check\'s findings', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
-  await page.goto(baseUrl);
+  await page.goto(site.baseUrl);
   const name = writeScratch('loaded.txt', MISSPELT);
   const expected = natterix('check', name).toString('utf8').trimEnd();
   assert.ok(expected.split('\n').length >= 2);
