@@ -28,6 +28,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
+#include "viewer/line_speed.h"
 
 namespace {
 
@@ -42,6 +43,16 @@ constexpr auto SIGNAL_BOUND = std::chrono::seconds(1);
 constexpr auto START_BOUND = std::chrono::seconds(30);
 // How long a paced screen is watched to tell its pace.
 constexpr auto PACE_WATCHED = std::chrono::milliseconds(2500);
+
+// The line speeds offered, as the launcher's help and messages name them.
+std::string offeredSpeeds() {
+  std::string text;
+  for (std::size_t i = 0; i < std::size(LINE_SPEEDS); ++i) {
+    if (i > 0) text += i + 1 == std::size(LINE_SPEEDS) ? " or " : ", ";
+    text += std::to_string(LINE_SPEEDS[i]);
+  }
+  return text;
+}
 
 // A grammar whose every phrase is ねこ, in UTF-8 source form.
 std::string markSource() { return grammarFile({"＠文", MARK_UTF8}); }
@@ -91,10 +102,12 @@ TEST_F(LauncherTest, TellsItsVersionAndUsage) {
   EXPECT_EQ(version.out, std::string("velmoran ") + VELMORAN_VERSION + "\n");
   RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"usage: velmoran [--grammar FILE | --shipped-grammar] [--utf8 | --sjis]",
-                           "[--seed N] [--baud N]", "--shipped-grammar  use the grammar that came with the program",
-                           "--seed N           play the screen of seed N, 0 to 65535", "300, 1200, 2400, 9600 or 19200",
-                           "XDG_DATA_HOME", "Exit status"})
+  for (const std::string& text :
+       {std::string("usage: velmoran [--grammar FILE | --shipped-grammar] [--utf8 | --sjis]"),
+        std::string("[--seed N] [--baud N]"),
+        std::string("--shipped-grammar  use the grammar that came with the program"),
+        std::string("--seed N           play the screen of seed N, 0 to 65535"),
+        "bits a second, " + offeredSpeeds() + " (8N1:", std::string("XDG_DATA_HOME"), std::string("Exit status")})
     EXPECT_NE(help.out.find(text), std::string::npos) << text << " not in:\n" << help.out;
 }
 
@@ -118,7 +131,11 @@ TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
                                         {"--baud", "0"},
                                         {"--baud", "110"},
                                         {"--baud", "38400"},
-                                        {"--baud", "+1200"}}) {
+                                        {"--baud", "+1200"},
+                                        {"--baud", "0x12c"},
+                                        {"--baud", " 300"},
+                                        {"--baud", "300.0"},
+                                        {"--baud", "0300"}}) {
     RunResult run = this->run(args);
     const std::string what = ::testing::PrintToString(args);
     EXPECT_EQ(run.status, 2) << what;
@@ -132,6 +149,7 @@ TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
     RunResult run = this->run({wrong});
     EXPECT_NE(run.err.find("usage: velmoran"), std::string::npos) << wrong << ":\n" << run.err;
   }
+  EXPECT_NE(run({"--baud=75"}).err.find("--baud takes " + offeredSpeeds() + ", not '75'"), std::string::npos);
 }
 
 // The screen follows the locale's character set unless an option says.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "viewer/line_pace.h"
+#include "viewer/line_speed.h"
 
 namespace {
 
@@ -166,6 +168,8 @@ TEST(Viewer, TellsItsVersionAndRefusesOtherArguments) {
                                          {"--baud", "-5"},
                                          {"--baud", "1000001"},
                                          {"--baud", "12x"},
+                                         {"--baud", "0300"},
+                                         {"--baud", " 300"},
                                          {"--sjis", "extra"}}) {
     wrong.insert(wrong.begin(), SJISVIEW_BINARY);
     run = runCommand(dir.path(), "abc", wrong);
@@ -173,6 +177,42 @@ TEST(Viewer, TellsItsVersionAndRefusesOtherArguments) {
     EXPECT_EQ(run.out, "") << wrong[1];
     EXPECT_NE(run.err.find("usage: sjisview"), std::string::npos) << run.err;
   }
+}
+
+// One spelling for one speed, wherever a speed is typed: a command line, a
+// link, a stored setting.
+TEST(LineSpeed, ReadsDigitsAsANumberIsWrittenAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> read;   // up to 1000000
+    bool offered;
+  };
+  const Case cases[] = {
+      {"300", 300, true},
+      {"19200", 19200, true},
+      {"1000", 1000, false},
+      {"1", 1, false},
+      {"1000000", 1000000, false},
+      {"1000001", std::nullopt, false},
+      {"99999999999999999999", std::nullopt, false},
+      {"0", std::nullopt, false},
+      {"0300", std::nullopt, false},
+      {"0x12c", std::nullopt, false},
+      {" 300", std::nullopt, false},
+      {"300 ", std::nullopt, false},
+      {"300.0", std::nullopt, false},
+      {"+300", std::nullopt, false},
+      {"-300", std::nullopt, false},
+      {"3e2", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readLineSpeed(c.text, 1'000'000), c.read) << '"' << c.text << '"';
+    EXPECT_EQ(readOfferedLineSpeed(c.text).has_value(), c.offered) << '"' << c.text << '"';
+  }
+  // The largest offered speed bounds the offered reading, not a wider one.
+  EXPECT_EQ(readLineSpeed("19201", 19200), std::nullopt);
+  for (std::uint32_t baud : LINE_SPEEDS) EXPECT_EQ(readOfferedLineSpeed(std::to_string(baud)), baud);
 }
 
 // --sjis passes every byte on as it is, at a line speed or not; paced, the

@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "cp932/screen_decoder.h"
 #include "platform/fd_io.h"
 #include "platform/io_limits.h"
 #include "viewer/line_pace.h"
+#include "viewer/line_speed.h"
 
 namespace {
 
@@ -55,20 +57,11 @@ constexpr char HELP[] =
     "  --help     this text\n"
     "  --version  the version\n";
 constexpr int EXIT_USAGE = 2;
-constexpr unsigned long MAX_BAUD = 1'000'000;
+constexpr std::uint32_t MAX_BAUD = 1'000'000;
 
 int usageError(const char* problem, const char* what) {
   std::fprintf(stderr, "sjisview: %s '%s'\n%s", problem, what, USAGE);
   return EXIT_USAGE;
-}
-
-// A decimal number of digits only, 1 to MAX_BAUD.
-bool parseBaud(const char* text, std::uint32_t& baud) {
-  if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 7) return false;
-  unsigned long value = std::strtoul(text, nullptr, 10);
-  if (value < 1 || value > MAX_BAUD) return false;
-  baud = static_cast<std::uint32_t>(value);
-  return true;
 }
 
 ScreenDecoder decoder;
@@ -97,7 +90,9 @@ int main(int argc, char** argv) {
       converting = false;
     } else if (std::strcmp(argv[i], "--baud") == 0) {
       if (i + 1 == argc) return usageError("no line speed after", argv[i]);
-      if (!parseBaud(argv[++i], baud)) return usageError("a line speed is a number from 1 to 1000000, not", argv[i]);
+      std::optional<std::uint32_t> read = readLineSpeed(argv[++i], MAX_BAUD);
+      if (!read) return usageError("a line speed is a number from 1 to 1000000 in digits, not", argv[i]);
+      baud = *read;
     } else {
       return usageError("unknown argument", argv[i]);
     }

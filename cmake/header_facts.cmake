@@ -1,0 +1,43 @@
+# Facts the C++ headers define, read from them for what is not C++ (the
+# launcher, the manual pages), so that each fact is written once. A header
+# whose line no longer has the form read here stops the configuration
+# rather than leaving a stale copy; a change to one configures anew.
+
+# Sets out to the values of the line `inline constexpr TYPE name[] = {...};`
+# of header (relative to the top of the tree), as a CMake list.
+function(velmoran_header_array out header name)
+  set(path ${VELMORAN_ROOT}/${header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  # The line's own semicolon would split it as a CMake list: matched as a
+  # whole string, never listed.
+  file(READ ${path} text)
+  if(NOT text MATCHES "\ninline constexpr [a-z:_0-9]+ ${name}\\[\\] = \\{([0-9, ]*)\\}\;\n")
+    message(FATAL_ERROR "${header}: no line `inline constexpr TYPE ${name}[] = {...};`")
+  endif()
+  string(REPLACE "," ";" values "${CMAKE_MATCH_1}")
+  list(TRANSFORM values STRIP)
+  set(${out} ${values} PARENT_SCOPE)
+endfunction()
+
+# Sets out to the value of the line `inline constexpr TYPE name = VALUE;`
+# of header.
+function(velmoran_header_constant out header name)
+  set(path ${VELMORAN_ROOT}/${header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  file(READ ${path} text)
+  if(NOT text MATCHES "\ninline constexpr [a-z:_0-9]+ ${name} = ([^\;\n]+)\;\n")
+    message(FATAL_ERROR "${header}: no line `inline constexpr TYPE ${name} = VALUE;`")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+# The line speeds offered (viewer/line_speed.h): VELMORAN_LINE_SPEEDS, the
+# words "300 1200 ...", and VELMORAN_LINE_SPEEDS_TEXT, "300, 1200 ... or
+# 19200" for prose.
+velmoran_header_array(speeds viewer/line_speed.h LINE_SPEEDS)
+list(JOIN speeds " " VELMORAN_LINE_SPEEDS)
+list(POP_BACK speeds last)
+list(JOIN speeds ", " VELMORAN_LINE_SPEEDS_TEXT)
+set(VELMORAN_LINE_SPEEDS_TEXT "${VELMORAN_LINE_SPEEDS_TEXT} or ${last}")
+unset(speeds)
+unset(last)
