@@ -92,7 +92,7 @@ package:
 clean:
 	rm -rf $(DEFAULT_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules web/studio/node_modules
 
-# What the README lists, installed with apt-get where it is missing.
+# What docs/development.md lists, installed with apt-get where it is missing.
 deps:
 	@bash scripts/deps.sh
 

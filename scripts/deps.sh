@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs with apt-get, on Debian 12, whatever this tree needs and the
 # machine lacks: building and playing, the tests, the benchmarks, the
-# Debian package, the hostile checks and the web page (see the README's
+# Debian package, the hostile checks and the web page (see docs/development.md,
 # Prerequisites). A tool already there counts wherever it came from; in
 # particular a Node.js that brings its own npm (NodeSource's does) leaves
 # both nodejs and npm out, as Debian's npm cannot be installed beside it.
