@@ -16,6 +16,8 @@
 #include "tests/support/grammar_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/synthetic_grammar.h"
+#include "tools/analysis/derivation.h"
 #include "tools/checks/finding.h"
 
 namespace {
@@ -377,11 +379,30 @@ TEST(NatterixSample, TraceTellsWhereABoundStoppedTheExpansion) {
   dir.write("chain.txt", grammarFile(nestingChain(300)));
   RunResult traced = runNatterix(dir.path(), {"sample", "--trace", "--seed", "1", "-n", "1", "chain.txt"});
   EXPECT_EQ(traced.status, 0) << traced.err;
-  EXPECT_NE(traced.out.find(std::string(2 * 257, ' ') +
-                            "R256: not expanded, a bound of generation was reached (256 levels or "
+  EXPECT_NE(traced.out.find("\n" + std::string(2 * DERIVATION_INDENT_LEVELS, ' ') +
+                            "[level 257] R256: not expanded, a bound of generation was reached (256 levels or "
                             "4096 expansions)\n"),
             std::string::npos)
       << traced.out.substr(0, 400);
+}
+
+TEST(NatterixSample, TraceOfARuleNamingItselfIsBoundedAndTheSamePhrases) {
+  ScratchDir dir;
+  dir.write("self.dat", selfNamingGrammar(127));
+  RunResult traced = runNatterix(dir.path(), {"sample", "--trace", "--seed", "3", "-n", "10", "self.dat"});
+  RunResult plain = runNatterix(dir.path(), {"sample", "--seed", "3", "-n", "10", "self.dat"});
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  // Unbounded, each of the ten took 13 MB.
+  EXPECT_LE(traced.out.size(), 10 * DERIVATION_MOST_BYTES);
+  std::string phrases;
+  std::size_t cuts = 0;
+  std::istringstream lines(traced.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) != 0) phrases += line + "\n";
+    if (line.rfind("  \x81\x63 and ", 0) == 0 && line.ends_with(" more steps")) ++cuts;
+  }
+  EXPECT_EQ(phrases, plain.out);
+  EXPECT_EQ(cuts, 10u);
 }
 
 TEST(NatterixInit, WritesAStarterThatPassesTheStrictCheckAndNeverOverwrites) {

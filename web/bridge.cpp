@@ -21,6 +21,7 @@
 #include <emscripten.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -230,47 +231,107 @@ EMSCRIPTEN_KEEPALIVE int webCheckGrammar(const char* name) {
   return static_cast<int>(lines.size());
 }
 
+}
+
+namespace {
+
+// The grammar put in place, loaded for sampling; null when it cannot be
+// converted or does not load, with the result then the findings that say
+// why, a line each, as webCheckGrammar's texts.
+std::unique_ptr<LoadedGrammar> loadForSample(const char* name) {
+  std::vector<SourceFinding> problems;
+  std::unique_ptr<LoadedGrammar> loaded = readPlacedGrammar(name, problems);
+  if (loaded && loaded->loadSucceeded()) return loaded;
+  std::vector<Finding> findings;
+  if (loaded) findings = checkGrammar(*loaded);
+  std::string text;
+  for (const ReportLine& l : reportLines(name, problems, findings, true)) text += l.text;
+  setOwned(std::move(text));
+  return nullptr;
+}
+
+// The rule named rule (UTF-8; empty: the start symbol) in the grammar's bytes.
+std::string ruleNamed(const char* rule) {
+  std::string ruleName;
+  utf8ToCp932Lossy(rule, ruleName);
+  return ruleName.empty() ? std::string(START_SYMBOL) : ruleName;
+}
+
+// A phrase and its derivation as JSON in UTF-8:
+//   {"text", "trace" (natterix sample --trace's lines), "omitted" (steps
+//    left out after those shown), "steps": [{"depth", "name", "line" (0:
+//    none), "chosen", "added" (false: the step added nothing)}...]}
+std::string derivationJson(const Derivation& made) {
+  std::string out = "{\"text\":" + json(screenUtf8(made.phrase)) + ",\"trace\":" + json(screenUtf8(traceLines(made))) +
+                    ",\"omitted\":" + std::to_string(made.omitted) + ",\"steps\":[";
+  for (std::size_t s = 0; s < made.steps.size(); ++s) {
+    const DerivationStep& step = made.steps[s];
+    out += (s ? ",{" : "{");
+    out += "\"depth\":" + std::to_string(step.depth) + ",\"name\":" + json(screenUtf8(step.name)) +
+           ",\"line\":" + std::to_string(step.line) + ",\"chosen\":" + json(screenUtf8(step.chosen)) +
+           ",\"added\":" + (step.line != 0 ? "true" : "false") + "}";
+  }
+  return out + "]}";
+}
+
+}   // namespace
+
+extern "C" {
+
 // count phrases of the rule named rule (UTF-8, the caller's; empty: the
 // start symbol) from the grammar file put in place, after seeding the
 // random source with seed, as natterix sample --seed does. Returns how
-// many were made: -1 when the file cannot be converted or does not load,
-// with the result the findings that say why, a line each, as webCheckGrammar's
-// texts; else the result is JSON in UTF-8:
-//   {"phrases": [{"text", "trace" (natterix sample --trace's lines),
-//                 "steps": [{"depth", "name", "line" (0: none), "chosen",
-//                            "added" (false: the step added nothing)}...]}...]}
+// many were made, or -1 when the file cannot be converted or does not
+// load (the result: the findings that say why). Else the result is JSON
+// in UTF-8, {"phrases": [...]}, each phrase as webDerivePhrase gives it
+// (its derivation within the bounds of one).
 EMSCRIPTEN_KEEPALIVE int webSampleGrammar(const char* name, const char* rule, int seed, int count) {
-  std::vector<SourceFinding> problems;
-  std::unique_ptr<LoadedGrammar> loaded = readPlacedGrammar(name, problems);
-  if (!loaded || !loaded->loadSucceeded()) {
-    std::vector<Finding> findings;
-    if (loaded) findings = checkGrammar(*loaded);
-    std::string text;
-    for (const ReportLine& l : reportLines(name, problems, findings, true)) text += l.text;
-    setOwned(std::move(text));
-    return -1;
-  }
-  std::string ruleName;
-  utf8ToCp932Lossy(rule, ruleName);
-  if (ruleName.empty()) ruleName = START_SYMBOL;
+  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
+  if (!loaded) return -1;
+  std::string ruleName = ruleNamed(rule);
+  seedRandom(static_cast<std::uint32_t>(seed));
+  std::string out = "{\"phrases\":[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + derivationJson(derive(*loaded, ruleName.c_str()));
+  out += "]}";
+  setOwned(std::move(out));
+  return count;
+}
+
+// The same phrases without their derivations: {"phrases": [{"text"}...]}.
+EMSCRIPTEN_KEEPALIVE int webSamplePhrases(const char* name, const char* rule, int seed, int count) {
+  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
+  if (!loaded) return -1;
+  std::string ruleName = ruleNamed(rule);
   seedRandom(static_cast<std::uint32_t>(seed));
   std::string out = "{\"phrases\":[";
   for (int i = 0; i < count; ++i) {
-    Derivation made = derive(*loaded, ruleName.c_str());
-    out += (i ? ",{" : "{");
-    out += "\"text\":" + json(screenUtf8(made.phrase)) + ",\"trace\":" + json(screenUtf8(traceLines(made))) +
-           ",\"steps\":[";
-    for (std::size_t s = 0; s < made.steps.size(); ++s) {
-      const DerivationStep& step = made.steps[s];
-      out += (s ? ",{" : "{");
-      out += "\"depth\":" + std::to_string(step.depth) + ",\"name\":" + json(screenUtf8(step.name)) +
-             ",\"line\":" + std::to_string(step.line) + ",\"chosen\":" + json(screenUtf8(step.chosen)) +
-             ",\"added\":" + (step.line != 0 ? "true" : "false") + "}";
-    }
-    out += "]}";
+    char phrase[LINE_SIZE];
+    loaded->grammar().generate(ruleName.c_str(), phrase);
+    out += std::string(i ? ",{" : "{") + "\"text\":" + json(screenUtf8(phrase)) + "}";
   }
   out += "]}";
   setOwned(std::move(out));
   return count;
+}
+
+// The derivation of phrase number index (from 0) of webSamplePhrases's
+// with the same grammar, rule and seed, alone: 1, the result the phrase
+// as webSampleGrammar gives each; -1 as there; -2 when the heap cannot
+// take a derivation (the result says so; the module goes on working).
+EMSCRIPTEN_KEEPALIVE int webDerivePhrase(const char* name, const char* rule, int seed, int index) {
+  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
+  if (!loaded) return -1;
+  // This module has no exceptions, so a failed allocation would abort it:
+  // the heap is asked first for what the derivation and its JSON can take
+  // (malloc returns null here), about 4 times its lines.
+  void* room = std::malloc(4 * DERIVATION_MOST_BYTES);
+  if (room == nullptr) {
+    result = "not enough memory for the derivation of this phrase";
+    return -2;
+  }
+  std::free(room);
+  Derivation made = deriveSampled(*loaded, ruleNamed(rule).c_str(), static_cast<std::uint32_t>(seed), index);
+  setOwned(derivationJson(made));
+  return 1;
 }
 }

@@ -98,3 +98,31 @@ std::string bushyGrammar() {
   const std::string twice = EXPANSION + ruleName(0) + JOIN + ruleName(0);
   return grammarFile({RULE + ruleName(0), RA, twice, twice});
 }
+
+namespace {
+
+// name `times` times, joined.
+std::string joined(const std::string& name, int times) {
+  std::string line = EXPANSION + name;
+  for (int i = 1; i < times; ++i) line += JOIN + name;
+  return line;
+}
+
+}   // namespace
+
+std::string selfNamingGrammar(int pieces) { return grammarFile({RULE + ruleName(0), joined(ruleName(0), pieces)}); }
+
+std::string twoRuleCycle() {
+  return grammarFile({RULE + ruleName(0), joined(ruleName(1), 2), RULE + ruleName(1), joined(ruleName(0), 2)});
+}
+
+std::string doublingLevels(int levels) {
+  Lines lines;
+  for (int i = 0; i < levels; ++i) {
+    lines.push_back(RULE + ruleName(i));
+    lines.push_back(joined(ruleName(i + 1), 2));
+  }
+  lines.push_back(RULE + ruleName(levels));
+  lines.push_back(RA);
+  return grammarFile(lines);
+}

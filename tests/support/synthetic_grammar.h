@@ -23,3 +23,14 @@ std::string deepGrammar();
 // A grammar whose phrases branch until the bound on expansions stops them:
 // the start symbol is mostly itself twice over.
 std::string bushyGrammar();
+
+// Grammars whose phrases take the most steps before the bounds of
+// generation stop them, for the bounds of a derivation:
+// - the start symbol's one alternative names itself `pieces` times (127
+//   pieces: the longest such line the loader keeps whole);
+std::string selfNamingGrammar(int pieces);
+// - the start symbol and one other rule name each other twice over;
+std::string twoRuleCycle();
+// - `levels` rules, each naming the next twice, the last plain text: a
+//   phrase of 2^levels pieces were it not for the bound on expansions.
+std::string doublingLevels(int levels);
