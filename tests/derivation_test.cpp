@@ -27,11 +27,11 @@ struct Told {
 // (innermost first) made into a tree, then walked from its root.
 std::vector<Told> everyStep(Natterix& grammar, const char* name) {
   std::vector<Told> told;
-  GenerationObserver observer{[](void* context, const GenerationStep& step) {
-                                static_cast<std::vector<Told>*>(context)->push_back(
-                                    {step.depth, step.name, step.bounded});
-                              },
-                              &told};
+  GenerationObserver observer{
+      [](void* context, const GenerationStep& step) {
+        static_cast<std::vector<Told>*>(context)->push_back({step.depth, step.name, step.bounded});
+      },
+      &told};
   char phrase[LINE_SIZE];
   grammar.generate(name, phrase, &observer);
   std::vector<std::vector<std::size_t>> children(told.size());

@@ -230,7 +230,6 @@ EMSCRIPTEN_KEEPALIVE int webCheckGrammar(const char* name) {
   setOwned(std::move(out));
   return static_cast<int>(lines.size());
 }
-
 }
 
 namespace {
@@ -274,6 +273,20 @@ std::string derivationJson(const Derivation& made) {
   return out + "]}";
 }
 
+// count phrases of the rule named rule, each as JSON by phrase, as
+// webSampleGrammar's and webSamplePhrases's result.
+template <typename Phrase>
+int sampled(const char* name, const char* rule, int seed, int count, Phrase phrase) {
+  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
+  if (!loaded) return -1;
+  std::string ruleName = ruleNamed(rule);
+  seedRandom(static_cast<std::uint32_t>(seed));
+  std::string out = "{\"phrases\":[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + phrase(*loaded, ruleName);
+  setOwned(out + "]}");
+  return count;
+}
+
 }   // namespace
 
 extern "C" {
@@ -286,32 +299,18 @@ extern "C" {
 // in UTF-8, {"phrases": [...]}, each phrase as webDerivePhrase gives it
 // (its derivation within the bounds of one).
 EMSCRIPTEN_KEEPALIVE int webSampleGrammar(const char* name, const char* rule, int seed, int count) {
-  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
-  if (!loaded) return -1;
-  std::string ruleName = ruleNamed(rule);
-  seedRandom(static_cast<std::uint32_t>(seed));
-  std::string out = "{\"phrases\":[";
-  for (int i = 0; i < count; ++i) out += (i ? "," : "") + derivationJson(derive(*loaded, ruleName.c_str()));
-  out += "]}";
-  setOwned(std::move(out));
-  return count;
+  return sampled(name, rule, seed, count, [](LoadedGrammar& loaded, const std::string& ruleName) {
+    return derivationJson(derive(loaded, ruleName.c_str()));
+  });
 }
 
 // The same phrases without their derivations: {"phrases": [{"text"}...]}.
 EMSCRIPTEN_KEEPALIVE int webSamplePhrases(const char* name, const char* rule, int seed, int count) {
-  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
-  if (!loaded) return -1;
-  std::string ruleName = ruleNamed(rule);
-  seedRandom(static_cast<std::uint32_t>(seed));
-  std::string out = "{\"phrases\":[";
-  for (int i = 0; i < count; ++i) {
+  return sampled(name, rule, seed, count, [](LoadedGrammar& loaded, const std::string& ruleName) {
     char phrase[LINE_SIZE];
-    loaded->grammar().generate(ruleName.c_str(), phrase);
-    out += std::string(i ? ",{" : "{") + "\"text\":" + json(screenUtf8(phrase)) + "}";
-  }
-  out += "]}";
-  setOwned(std::move(out));
-  return count;
+    loaded.grammar().generate(ruleName.c_str(), phrase);
+    return "{\"text\":" + json(screenUtf8(phrase)) + "}";
+  });
 }
 
 // The derivation of phrase number index (from 0) of webSamplePhrases's

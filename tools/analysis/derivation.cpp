@@ -57,8 +57,7 @@ void record(void* context, const GenerationStep& step) {
   auto& recorder = *static_cast<Recorder*>(context);
   std::size_t firstPiece = recorder.pending.size();
   while (firstPiece > 0 && recorder.pending[firstPiece - 1].depth == step.depth + 1) --firstPiece;
-  std::size_t before =
-      firstPiece < recorder.pending.size() ? recorder.pending[firstPiece].before : recorder.finished;
+  std::size_t before = firstPiece < recorder.pending.size() ? recorder.pending[firstPiece].before : recorder.finished;
   recorder.pending.resize(firstPiece);
   recorder.pending.push_back({step.depth, before});
   ++recorder.finished;
@@ -80,8 +79,7 @@ Derivation derive(LoadedGrammar& loaded, const char* name) {
   GenerationObserver observer{record, &recorder};
   char phrase[LINE_SIZE];
   loaded.grammar().generate(name, phrase, &observer);
-  std::sort(recorder.kept.begin(), recorder.kept.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(recorder.kept.begin(), recorder.kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Derivation d{phrase, {}, recorder.finished - recorder.kept.size()};
   d.steps.reserve(recorder.kept.size());
   for (auto& [place, step] : recorder.kept) d.steps.push_back(std::move(step));
