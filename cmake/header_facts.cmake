@@ -41,3 +41,9 @@ list(JOIN speeds ", " VELMORAN_LINE_SPEEDS_TEXT)
 set(VELMORAN_LINE_SPEEDS_TEXT "${VELMORAN_LINE_SPEEDS_TEXT} or ${last}")
 unset(speeds)
 unset(last)
+
+# The exit statuses (platform/exit_status.h), as VELMORAN_EXIT_CLEAN and
+# the like, for the launcher.
+foreach(status CLEAN FINDINGS TROUBLE NO_MEMORY)
+  velmoran_header_constant(VELMORAN_EXIT_${status} platform/exit_status.h EXIT_${status})
+endforeach()

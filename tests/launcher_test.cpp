@@ -236,33 +236,52 @@ TEST_F(LauncherTest, PlaysTheStarterGrammarOfNatterixInit) {
 
 // Before a grammar of one's own plays, the checker's errors; a grammar
 // that does not load ends with the program's message, then a line that
-// names the file and natterix check.
+// names the file and natterix check. One row per answer natterix gives.
 TEST_F(LauncherTest, TellsThePlayerWhatIsWrongWithAGrammarOfTheirOwn) {
-  // No rule 文: an error, and every phrase is empty, but it plays.
-  cwd().write("nostart.txt", grammarFile({"＠ねこ", "にゃあ"}));
-  RunResult empty = run({"--sjis", "--grammar", "nostart.txt"}, {}, ".\n");
-  EXPECT_EQ(empty.status, 0) << empty.err;
-  EXPECT_NE(empty.err.find("nostart.txt:1: error: "), std::string::npos) << empty.err;
-  EXPECT_NE(empty.err.find("[no-start]\n"), std::string::npos) << empty.err;
-
-  // No header: the program's message, ended, and the launcher's word.
-  for (const bool own : {false, true}) {
-    std::string file = cwd().write("headless.txt", "@not a grammar\n");
-    std::vector<std::string> args{"--sjis"};
-    if (own) {
-      fs::create_directories(home().path() + "/velmoran");
-      file = home().write("velmoran/Natterix.dat", "@not a grammar\n");
-    } else {
-      args.insert(args.end(), {"--grammar", "headless.txt"});
+  struct Case {
+    const char* outcome;
+    std::string grammar;
+    int status;
+    std::vector<std::string> told;   // on standard error, in this order
+  };
+  const Case cases[] = {
+      // An unreachable rule: a warning, for natterix check to tell.
+      {"loads", grammarFile({"＠文", MARK_UTF8, "＠ねこ", "にゃあ"}), 0, {}},
+      // No rule 文: an error, and every phrase is empty, but it plays.
+      {"has errors", grammarFile({"＠ねこ", "にゃあ"}), 0, {"own.txt:1: error: ", "[no-start]\n"}},
+      // No header: the checker's error, the program's message, ended, and
+      // the launcher's word.
+      {"does not load",
+       "@not a grammar\n",
+       1,
+       {"own.txt:1: error: header line", "[header]\n",
+        "Error : Incorrect Natterix Data file.\nvelmoran: own.txt does not load: natterix check own.txt says why\n"}},
+  };
+  for (const Case& c : cases) {
+    cwd().write("own.txt", c.grammar);
+    RunResult run = this->run({"--sjis", "--grammar", "own.txt"}, {}, ".\n");
+    EXPECT_EQ(run.status, c.status) << c.outcome << ": " << run.err;
+    std::size_t at = 0;
+    for (const std::string& told : c.told) {
+      at = run.err.find(told, at);
+      EXPECT_NE(at, std::string::npos) << c.outcome << ": " << told << " not in:\n" << run.err;
     }
-    RunResult broken = run(args, {}, ".\n");
-    EXPECT_EQ(broken.status, 1) << broken.err;
-    const std::string name = own ? file : "headless.txt";
-    EXPECT_TRUE(broken.err.ends_with("Error : Incorrect Natterix Data file.\nvelmoran: " + name +
-                                     " does not load: natterix check " + name + " says why\n"))
-        << broken.err;
-    EXPECT_NE(broken.err.find("error: header line"), std::string::npos) << broken.err;
+    // The launcher's last word comes after the program's.
+    if (c.status != 0) {
+      EXPECT_TRUE(run.err.ends_with(c.told.back())) << c.outcome << ":\n" << run.err;
+    }
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << c.outcome << ":\n" << run.err;
+    if (c.told.empty()) {
+      EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+    }
   }
+  // The player's own kept grammar is named by its whole path.
+  fs::create_directories(home().path() + "/velmoran");
+  const std::string kept = home().write("velmoran/Natterix.dat", "@not a grammar\n");
+  RunResult broken = run({"--sjis"}, {}, ".\n");
+  EXPECT_EQ(broken.status, 1) << broken.err;
+  EXPECT_TRUE(broken.err.ends_with("velmoran: " + kept + " does not load: natterix check " + kept + " says why\n"))
+      << broken.err;
 }
 
 TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {

@@ -67,6 +67,60 @@ TEST(NatterixCheck, ExitStatusesAndOutput) {
   EXPECT_EQ(broken.out.rfind("broken.dat:1: error: header line has a trailing blank", 0), 0u) << broken.out;
 }
 
+// The questions a script asks by the status alone: does the program load
+// it (--loads), are there findings of a kind or a severity (--only), with
+// only those reported.
+TEST(NatterixCheck, AnswersByItsStatusWhetherItLoadsAndWhetherItHasFindingsOfAKind) {
+  ScratchDir dir;
+  dir.write("clean.dat", CLEAN);
+  dir.write("warned.dat", WARNED);
+  dir.write("nostart.dat", cp932Grammar({"＠ねこ", "にゃあ"}));
+  dir.write("broken.dat", BROKEN);
+  dir.write("emoji.txt", grammarFile({"＠文", "ねこ\xF0\x9F\x98\xBA"}));
+  struct Case {
+    const char* file;
+    int loads, errors, warnings, noStart;   // the status of each question
+  };
+  const Case cases[] = {
+      {"clean.dat", 0, 0, 0, 0},  {"warned.dat", 0, 0, 1, 0}, {"nostart.dat", 0, 1, 0, 1},
+      {"broken.dat", 1, 1, 0, 0}, {"emoji.txt", 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RunResult loads = runNatterix(dir.path(), {"check", "--loads", c.file});
+    EXPECT_EQ(loads.status, c.loads) << c.file;
+    EXPECT_EQ(loads.out + loads.err, "") << c.file;
+    const struct {
+      const char* what;
+      int status;
+      const char* reported;   // in every line reported
+    } questions[] = {{"error", c.errors, ": error: "},
+                     {"warning", c.warnings, ": warning: "},
+                     {"no-start", c.noStart, " [no-start]\n"}};
+    for (const auto& q : questions) {
+      RunResult only = runNatterix(dir.path(), {"check", "--only", q.what, c.file});
+      EXPECT_EQ(only.status, q.status) << c.file << " --only " << q.what << ":\n" << only.out;
+      EXPECT_EQ(only.out.empty(), q.status == 0) << c.file << " --only " << q.what;
+      std::istringstream lines(only.out);
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_NE((line + "\n").find(q.reported), std::string::npos) << c.file << " --only " << q.what << ": " << line;
+    }
+  }
+  // Given twice, each; a word that names nothing is a wrong command line.
+  RunResult both = runNatterix(dir.path(), {"check", "--only", "undefined", "--only", "no-start", "warned.dat"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_NE(both.out.find("[undefined]"), std::string::npos);
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{"check", "--only", "errors", "clean.dat"},
+                                             {"check", "--only"},
+                                             {"check", "--loads", "--strict", "clean.dat"},
+                                             {"check", "--loads", "--only", "error", "clean.dat"},
+                                             {"sample", "--loads", "clean.dat"}}) {
+    RunResult r = runNatterix(dir.path(), wrong);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(wrong);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << testing::PrintToString(wrong);
+  }
+}
+
 TEST(NatterixCheck, AnUnreadableFileExitsWith2AndSaysWhy) {
   ScratchDir dir;
   dir.write("broken.dat", BROKEN);

@@ -22,6 +22,14 @@ std::vector<KindInfo> makeKinds() {
   // The texts as written, one sentence a line where it fits.
   // clang-format off
   return {
+    {FindingKind::Unencodable, Severity::Error, "unencodable",
+     "A character that Shift-JIS (code page 932) cannot hold, such as an emoji "
+     "or an accented letter: the program could not show it. The finding names it "
+     "by its code point; write another in its place.", true},
+    {FindingKind::InvalidUtf8, Severity::Error, "invalid-utf8",
+     "Bytes that are not UTF-8 in a file read as UTF-8 (by the rule above, or "
+     "--encoding utf8), told once, at the first of them, with how many more there "
+     "are.", true},
     {FindingKind::Header, Severity::Error, "header",
      "The first line must be exactly \"" + HEADER + "\" and a line "
      "end. The finding says what is wrong: missing (an empty file), a trailing "
@@ -146,4 +154,8 @@ const KindInfo& kindInfo(FindingKind kind) {
   for (const KindInfo& info : kinds())
     if (info.kind == kind) return info;
   return kinds()[0];   // unreachable: every kind is in the table
+}
+
+FindingKind kindOf(SourceProblem problem) {
+  return problem == SourceProblem::Unencodable ? FindingKind::Unencodable : FindingKind::InvalidUtf8;
 }

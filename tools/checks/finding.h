@@ -1,13 +1,19 @@
 // The findings of a grammar check: what kinds there are, how grave each is,
-// and one finding as it is reported on a line of the file.
+// and one finding as it is reported on a line of the file. The problems of
+// a UTF-8 source that stop its conversion, found below this floor, are
+// kinds of this one table too.
 #pragma once
 
 #include <span>
 #include <string>
 
+#include "tools/text/source_encoding.h"
+
 enum class Severity { Error, Warning };
 
 enum class FindingKind {
+  Unencodable,
+  InvalidUtf8,
   Header,
   NoStart,
   Undefined,
@@ -41,11 +47,16 @@ struct KindInfo {
   Severity severity;
   const char* name;   // the tag shown after each finding, as "[name]"
   std::string help;   // what it means and what to do, for --help
+  // A problem of a UTF-8 source, found as it is converted, before the
+  // grammar is loaded; --help lists these apart.
+  bool ofSource = false;
 };
 
 // Every kind, in the order --help lists them.
 std::span<const KindInfo> allKinds();
 const KindInfo& kindInfo(FindingKind kind);
+// The kind of a problem of a UTF-8 source.
+FindingKind kindOf(SourceProblem problem);
 
 struct Finding {
   long line;   // line of the file, counted from 1

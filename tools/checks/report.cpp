@@ -10,7 +10,8 @@ std::vector<ReportLine> reportLines(const std::string& file, const std::vector<S
   std::vector<ReportLine> lines;
   lines.reserve(source.size() + findings.size());
   for (const SourceFinding& f : source)
-    lines.push_back({f.line, f.column, true, f.kind, f.message, sourceFindingLine(file, f), {}, {}});
+    lines.push_back(
+        {f.line, f.column, true, kindInfo(kindOf(f.problem)).name, f.message, sourceFindingLine(file, f), {}, {}});
   for (const Finding& f : findings) {
     const KindInfo& info = kindInfo(f.kind);
     bool error = info.severity == Severity::Error;
@@ -28,6 +29,11 @@ std::vector<ReportLine> reportLines(const std::string& file, const std::vector<S
 void printReport(std::FILE* out, const std::string& file, const std::vector<SourceFinding>& source,
                  const std::vector<Finding>& findings, bool utf8) {
   for (const ReportLine& l : reportLines(file, source, findings, utf8)) std::fputs(l.text.c_str(), out);
+}
+
+std::string sourceFindingLine(const std::string& file, const SourceFinding& finding) {
+  const KindInfo& info = kindInfo(kindOf(finding.problem));
+  return findingLine(file, finding.line, finding.column, info.severity == Severity::Error, finding.message, info.name);
 }
 
 bool hasErrors(const std::vector<Finding>& findings) {

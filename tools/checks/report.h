@@ -37,3 +37,7 @@ void printReport(std::FILE* out, const std::string& file, const std::vector<Sour
                  const std::vector<Finding>& findings, bool utf8);
 
 bool hasErrors(const std::vector<Finding>& findings);
+
+// A problem of a UTF-8 source as a line of the report, at its line and
+// column: always an error, since the program could not show the file.
+std::string sourceFindingLine(const std::string& file, const SourceFinding& finding);

@@ -11,6 +11,7 @@
 
 #include "platform/exit_status.h"
 #include "tools/analysis/loaded_grammar.h"
+#include "tools/checks/finding.h"
 #include "tools/text/source_encoding.h"
 
 // Phrases drawn by `stats` unless -n says otherwise, and by `sample`.
@@ -20,6 +21,10 @@ constexpr long MAX_PHRASES = 100000000;
 
 struct Options {
   bool strict = false;
+  // check --only: the kinds reported, and the only ones that fail the
+  // check (empty: every kind, as usual).
+  std::vector<FindingKind> only;
+  bool loads = false;                       // check --loads: nothing reported, the status says whether it loads
   bool trace = false;                       // sample --trace
   bool utf8 = false;                        // the output's encoding, once main has settled it
   std::optional<SourceEncoding> encoding;   // --encoding; else the file's own, by the rule

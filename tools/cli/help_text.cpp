@@ -12,7 +12,7 @@ constexpr std::size_t HELP_WIDTH = 76;
 constexpr char HELP_INDENT[] = "      ";
 
 constexpr char USAGE[] =
-    "usage: natterix check [--strict] FILE...\n"
+    "usage: natterix check [--strict | --only WHAT... | --loads] FILE...\n"
     "       natterix stats FILE [-n N] [--seed S]\n"
     "       natterix sample FILE [-n N] [--seed S] [--trace]\n"
     "       natterix screen FILE [--seed S] [--banner]  (lines on standard input)\n"
@@ -37,7 +37,11 @@ constexpr char COMMANDS[] =
     "check    Reports every finding, one a line, as FILE:LINE: error: ... or\n"
     "         FILE:LINE: warning: ..., with the kind of finding in brackets;\n"
     "         FILE:LINE:COL: for the problems of a UTF-8 source. A clean file\n"
-    "         prints nothing.\n";
+    "         prints nothing. --strict fails on a warning too. --only WHAT\n"
+    "         reports only the findings of WHAT (error, warning or the name of\n"
+    "         a kind below; given again, of each) and fails on any of them.\n"
+    "         --loads reports nothing and succeeds only when the program loads\n"
+    "         FILE, so that a script can ask.\n";
 
 // The help as it prints, a line of it a line here.
 // clang-format off
@@ -87,26 +91,16 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "         UTF-8 when the locale's character set is UTF-8, else Shift-JIS.\n"
     "\n"
     "Exit status:\n"
-    "  0  done; check: no errors (--strict: no finding at all)\n"
-    "  1  check: errors (--strict: any finding); a grammar that fails to load;\n"
+    "  0  done; check: no errors (--strict: no finding at all; --only: none\n"
+    "     of those; --loads: the program loads it)\n"
+    "  1  check: errors (--strict: any finding; --only: one of those; --loads:\n"
+    "     the program does not load it); a grammar that fails to load;\n"
     "     a UTF-8 source with characters Shift-JIS cannot hold, or bytes that\n"
     "     are not UTF-8\n"
     "  2  a file that cannot be read (missing, or not a regular file: a pipe,\n"
     "     a device); a wrong command line; a write error (natterix: write\n"
     "     error: ...); an internal error, a fault to report\n"
-    "  3  out of memory (natterix: out of memory)\n"
-    "\n"
-    "Problems of a UTF-8 source:\n"
-    "  unencodable (error)\n"
-    "      A character that Shift-JIS (code page 932) cannot hold, such as an\n"
-    "      emoji or an accented letter: the program could not show it. The\n"
-    "      finding names it by its code point; write another in its place.\n"
-    "  invalid-utf8 (error)\n"
-    "      Bytes that are not UTF-8 in a file read as UTF-8 (by the rule above,\n"
-    "      or --encoding utf8), told once, at the first of them, with how many\n"
-    "      more there are.\n"
-    "\n"
-    "Findings:\n";
+    "  3  out of memory (natterix: out of memory)\n";
 
 void printWrapped(std::FILE* out, const std::string& text) {
   std::string line = HELP_INDENT;
@@ -136,8 +130,12 @@ void printHelp(std::FILE* out) {
   std::fputs(COMMANDS, out);
   std::fputs(statsAndSample().c_str(), out);
   std::fputs(COMMANDS_AFTER_SAMPLE, out);
-  for (const KindInfo& info : allKinds()) {
-    std::fprintf(out, "  %s (%s)\n", info.name, info.severity == Severity::Error ? "error" : "warning");
-    printWrapped(out, info.help);
+  for (bool ofSource : {true, false}) {
+    std::fputs(ofSource ? "\nProblems of a UTF-8 source:\n" : "\nFindings:\n", out);
+    for (const KindInfo& info : allKinds()) {
+      if (info.ofSource != ofSource) continue;
+      std::fprintf(out, "  %s (%s)\n", info.name, info.severity == Severity::Error ? "error" : "warning");
+      printWrapped(out, info.help);
+    }
   }
 }

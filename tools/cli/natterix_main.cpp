@@ -59,6 +59,16 @@ const char* valueOf(int& i, int argc, char** argv, const std::string& arg, std::
   return nullptr;
 }
 
+// The kinds that check --only what names: those of a severity (error,
+// warning) or the one kind of that name; none for another word.
+std::vector<FindingKind> kindsNamed(const std::string& what) {
+  std::vector<FindingKind> kinds;
+  for (const KindInfo& info : allKinds())
+    if (what == (info.severity == Severity::Error ? "error" : "warning") || what == info.name)
+      kinds.push_back(info.kind);
+  return kinds;
+}
+
 // Reads the options after the command into options; returns false (and
 // says why) on a wrong command line. forcedUtf8 is set by --utf8 or
 // --sjis.
@@ -75,6 +85,15 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
       onlyFiles = true;
     } else if (arg == "--strict" && command == Command::Check) {
       options.strict = true;
+    } else if (arg == "--loads" && command == Command::Check) {
+      options.loads = true;
+    } else if (arg == "--only" && command == Command::Check) {
+      const char* value = valueOf(i, argc, argv, arg, problem);
+      if (value == nullptr) break;
+      std::vector<FindingKind> kinds = kindsNamed(value);
+      if (kinds.empty())
+        problem = std::string("--only takes error, warning or the name of a kind of finding, not ") + value;
+      options.only.insert(options.only.end(), kinds.begin(), kinds.end());
     } else if (arg == "--trace" && command == Command::Sample) {
       options.trace = true;
     } else if (arg == "--banner" && command == Command::Screen) {
@@ -109,6 +128,7 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
   if (!problem.empty()) return false;
   if (options.files.empty()) problem = command == Command::Init ? "no file to write given" : "no grammar file given";
   if (command != Command::Check && options.files.size() > 1) problem = "give one grammar file";
+  if (options.loads && (options.strict || !options.only.empty())) problem = "--loads reports nothing: give it alone";
   return problem.empty();
 }
 

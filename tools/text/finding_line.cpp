@@ -11,7 +11,3 @@ std::string findingLine(const std::string& file, long line, long column, bool er
   out += "]\n";
   return out;
 }
-
-std::string sourceFindingLine(const std::string& file, const SourceFinding& finding) {
-  return findingLine(file, finding.line, finding.column, true, finding.message, finding.kind);
-}

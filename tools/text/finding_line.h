@@ -6,13 +6,7 @@
 
 #include <string>
 
-#include "tools/text/source_encoding.h"
-
 // The line, with its line feed; column 0 leaves the column out. The
 // message and the file name are written as they are.
 std::string findingLine(const std::string& file, long line, long column, bool error, const std::string& message,
                         const char* kind);
-
-// A problem of a UTF-8 source, at its line and column: always an error,
-// since the program could not show the file.
-std::string sourceFindingLine(const std::string& file, const SourceFinding& finding);

@@ -41,13 +41,17 @@ struct GrammarText {
 // dropped.
 GrammarText toCp932(std::string content, std::optional<SourceEncoding> forced);
 
+// What stops a UTF-8 source from converting; the kinds of finding above
+// this floor name them (tools/checks/finding.h).
+enum class SourceProblem { Unencodable, InvalidUtf8 };
+
 // A problem of a UTF-8 source as natterix reports it, at the line and
 // column of the file.
 struct SourceFinding {
   long line;
   long column;
   std::string message;   // in the output encoding already
-  const char* kind;      // "unencodable" or "invalid-utf8"
+  SourceProblem problem;
 };
 
 // Whether the advice on bytes that are not UTF-8 may name natterix's

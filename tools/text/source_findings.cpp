@@ -41,14 +41,14 @@ std::vector<SourceFinding> sourceFindings(const GrammarText& text, bool utf8Outp
   long morePlaces = 0, moreLines = 0;
   for (const EncodeProblem& p : text.problems) {
     if (p.code != 0) {
-      findings.push_back({p.line, p.column, unencodable(p.code, utf8Output), "unencodable"});
+      findings.push_back({p.line, p.column, unencodable(p.code, utf8Output), SourceProblem::Unencodable});
       continue;
     }
     // Bytes that are not UTF-8 side by side (an encoded surrogate, a run
     // of Shift-JIS) are one place.
     bool samePlace = lastBad != nullptr && p.line == lastBad->line && p.column == lastBad->column + 1;
     if (lastBad == nullptr) {
-      findings.push_back({p.line, p.column, "", "invalid-utf8"});
+      findings.push_back({p.line, p.column, "", SourceProblem::InvalidUtf8});
     } else if (!samePlace) {
       ++morePlaces;
       moreLines += p.line != lastBad->line;
