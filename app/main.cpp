@@ -37,7 +37,7 @@ __attribute__((format(printf, 1, 2))) int errPrintf(const char* format, ...) {
 
 int main() {
   std::signal(SIGINT, SIG_IGN);
-  reserveStack(STACK_NEEDED);
+  if (!reserveStack(STACK_NEEDED)) abnormalTermination();
   setUpHeap();
   setUpConsole();
   errPrintf("%s", BANNER);

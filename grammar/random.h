@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// The largest seed of its own: the state's top bit only ever reaches the
+// top bit of the next state, which no draw uses, so seeds S and
+// S + 2147483648 give the same draws.
+constexpr std::uint32_t LARGEST_DISTINCT_SEED = 0x7FFFFFFFu;
+
 void seedRandom(std::uint32_t seed);
 // The seed the program takes: the low 16 bits of the clock, in whole
 // seconds since 1970-01-01 00:00:00 UTC. natterix seeds the same way when

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/heap.h"
-
 namespace {
 
 constexpr std::size_t CHUNK = 4096;
@@ -35,7 +33,7 @@ std::uintptr_t stackEnd() {
 
 }   // namespace
 
-void reserveStack(std::size_t bytes) {
+bool reserveStack(std::size_t bytes) {
   char here;
   std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&here) - bytes;
   rlimit limit{};
@@ -45,7 +43,8 @@ void reserveStack(std::size_t bytes) {
     // in a page that the stack then reaches; the kernel refuses to grow it
     // past the limit.
     std::uintptr_t deepest = lowest - 3 * CHUNK;
-    if (end - deepest > limit.rlim_cur) abnormalTermination();
+    if (end - deepest > limit.rlim_cur) return false;
   }
   touch(lowest);
+  return true;
 }

@@ -6,7 +6,8 @@
 #include <cstddef>
 
 // Makes bytes of stack below the caller's frame present (each page
-// touched). When the stack limit leaves less room than that, ends the run
-// as exhausted memory does (abnormalTermination, status 3) instead.
-// Call once, early in main; it needs no heap.
-void reserveStack(std::size_t bytes);
+// touched) and returns true. When the stack limit leaves less room than
+// that, touches nothing and returns false: the caller ends the run (the
+// program as exhausted memory ends it, status 3). Call once, early in
+// main; it needs no heap.
+[[nodiscard]] bool reserveStack(std::size_t bytes);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/fd_io.h"
@@ -18,6 +19,13 @@ std::FILE* original = nullptr;   // the C library's stdout, while ours stands in
 
 ssize_t writeOut(void*, const char* data, std::size_t size) {
   if (writeAll(STDOUT_FILENO, data, size)) return static_cast<ssize_t>(size);
+  // The reader has gone (| head): end quietly by SIGPIPE, as any console
+  // program, even where SIGPIPE is ignored so that other writes can
+  // report a closed pipe.
+  if (errno == EPIPE) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+  }
   if (firstError == 0) firstError = errno;
   return -1;
 }

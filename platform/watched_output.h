@@ -8,7 +8,9 @@
 
 // Puts stdout on a stream of its own over descriptor 1, buffered as mode
 // (_IONBF, _IOLBF or _IOFBF) with size bytes, that passes every byte on
-// unchanged and notes the first write that fails. Call once, before
+// unchanged and notes the first write that fails; a write to a pipe whose
+// reader has gone ends the process by SIGPIPE, whatever its disposition.
+// Call once, before
 // anything is written. Where no such stream can be made, stdout stays as
 // it is and only notes nothing.
 void watchStandardOutput(int mode, std::size_t size);

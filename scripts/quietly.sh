@@ -51,12 +51,30 @@ if [ "$status" -ne 0 ]; then
 fi
 if [ "$kind" = test ]; then
   # "100% tests passed, 0 tests failed out of 259", its time, and each test
-  # that did not run (skipped for a tool or a limit this machine lacks).
-  step | awk -v logFile="$log" '
+  # that did not run (skipped for a tool or a limit this machine lacks),
+  # with why, as the test said it: a script's "skipped: ..." line, or the
+  # line after GoogleTest's "Skipped". CTest keeps each test's output in
+  # the build directory, beside the log.
+  tests=$(dirname -- "$log")/Testing/Temporary/LastTest.log
+  [ -f "$tests" ] || tests=/dev/null
+  step | awk -v logFile="$log" -v testsFile="$tests" '
     / tests passed, / { summary = $0 }
     /^Total Test time/ { time = " in " $(NF - 1) " s" }
     /^The following tests did not run:/ { listing = 1; next }
-    listing && /^\t/ { sub(/^\t *[0-9]+ - /, ""); notRun = notRun "Not run: " $0 "\n"; next }
+    listing && /^\t/ { sub(/^\t *[0-9]+ - /, ""); notRun[++n] = $0; next }
     { listing = 0 }
-    END { printf "%s%s (log: %s)\n%s", summary, time, logFile, notRun }'
+    END {
+      while ((getline line < testsFile) > 0) {
+        if (line ~ /^[0-9]+\/[0-9]+ Test: /) { name = line; sub(/^[^:]*: /, "", name); after = 0; continue }
+        if (name in why) continue
+        if (line ~ /^skipped: /) { sub(/^skipped: /, "", line); why[name] = line }
+        else if (after) why[name] = line
+        after = line ~ /: Skipped$/
+      }
+      printf "%s%s (log: %s)\n", summary, time, logFile
+      for (i = 1; i <= n; i++) {
+        name = notRun[i]; sub(/ \(.*$/, "", name)
+        printf "Not run: %s%s\n", notRun[i], (name in why) ? ": " why[name] : ""
+      }
+    }'
 fi

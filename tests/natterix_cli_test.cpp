@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cp932/screen_decoder.h"
@@ -165,6 +167,30 @@ TEST(NatterixCommandLine, WrongUseExitsWith2) {
   }
 }
 
+TEST(NatterixCommandLine, AMistypedCommandSuggestsTheCommandMeant) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"chek", "check"}, {"scren", "screen"}, {"smaple", "sample"}, {"biuld", "build"}, {"--verison", "--version"}};
+  for (const auto& [typed, meant] : cases) {
+    RunResult r = runNatterix(".", {typed, "x.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              std::string("natterix: unknown command ") + typed + " (did you mean " + meant + "?)");
+  }
+  RunResult far = runNatterix(".", {"frobnicate"});
+  EXPECT_EQ(far.err.substr(0, far.err.find('\n')), "natterix: unknown command frobnicate");
+}
+
+// The help is read where natterix is installed, away from the source tree.
+TEST(NatterixHelp, NamesNoPathOfTheSourceTree) {
+  std::string help = runNatterix(".", {"--help"}).out;
+  for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR)) {
+    std::string folder = entry.path().filename().string() + "/";
+    if (entry.is_directory() && folder[0] != '.') {
+      EXPECT_EQ(help.find(folder), std::string::npos) << folder;
+    }
+  }
+}
+
 TEST(NatterixHelp, ExplainsEveryFinding) {
   RunResult help = runNatterix(".", {"--help"});
   EXPECT_EQ(help.status, 0);
@@ -178,7 +204,7 @@ TEST(NatterixSample, PrintsExactlyThePhrasesOfTheGeneratorForTheSeed) {
   std::string shipped = readFile(SHIPPED_GRAMMAR);
   dir.write("shipped.dat", shipped);
   dir.write("clean.dat", CLEAN);
-  for (std::uint32_t seed : {0u, 1u, 4242u, 65535u, 4294967295u}) {
+  for (std::uint32_t seed : {0u, 1u, 4242u, 65535u, LARGEST_DISTINCT_SEED}) {
     RunResult r = runNatterix(dir.path(), {"sample", "shipped.dat", "-n", "200", "--seed", std::to_string(seed)});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, libraryPhrases(shipped, seed, 200)) << "seed " << seed;
@@ -186,6 +212,27 @@ TEST(NatterixSample, PrintsExactlyThePhrasesOfTheGeneratorForTheSeed) {
   }
   RunResult small = runNatterix(dir.path(), {"sample", "clean.dat", "--seed", "9"});
   EXPECT_EQ(small.out, libraryPhrases(CLEAN, 9, 10));
+}
+
+// The generator never uses the state's top bit: a seed past 2147483647
+// plays the seed 2147483648 below it, and says so; below, the highest bit
+// still counts.
+TEST(NatterixSample, ASeedPastTheLargestPlaysTheSeedBelowItAndSaysSo) {
+  ScratchDir dir;
+  dir.write("shipped.dat", readFile(SHIPPED_GRAMMAR));
+  auto sample = [&](std::uint64_t seed) {
+    return runNatterix(dir.path(), {"sample", "shipped.dat", "-n", "200", "--seed", std::to_string(seed)});
+  };
+  for (std::uint64_t seed : {0ull, 5ull, 2147483647ull}) {
+    RunResult own = sample(seed);
+    RunResult high = sample(seed + 2147483648ull);
+    EXPECT_EQ(high.status, 0);
+    EXPECT_EQ(high.out, own.out) << seed;
+    EXPECT_EQ(high.err, "natterix: seed " + std::to_string(seed + 2147483648ull) + " is seed " + std::to_string(seed) +
+                            " (seeds differ from 0 to 2147483647 only)\n");
+    EXPECT_EQ(own.err, "");
+  }
+  EXPECT_NE(sample(5).out, sample(5 + 1073741824ull).out);
 }
 
 TEST(NatterixSample, Utf8IsTheSamePhrasesConverted) {
@@ -639,6 +686,23 @@ TEST(NatterixScreen, IsByteForByteTheProgramsScreenForTheSameSeedAndInput) {
         runNatterix(dir.path(), {"screen", "my.txt"}, inputs[0], {"LC_ALL=C", options}, {"faketime", "-f", time});
     EXPECT_EQ(clocked.err, "natterix: seed " + std::to_string(seed) + "\n");
     EXPECT_EQ(clocked.out, programAt(dir.path(), time, inputs[0]).out);
+  }
+}
+
+// A reader that leaves (| head) ends natterix as it ends any console
+// program: by SIGPIPE, with nothing said.
+TEST(NatterixOutput, AReaderThatLeavesEndsItQuietly) {
+  ScratchDir dir;
+  dir.write("shipped.dat", readFile(SHIPPED_GRAMMAR));
+  const std::vector<std::vector<std::string>> commands = {{"screen", "shipped.dat", "--seed", "1"},
+                                                          {"sample", "shipped.dat", "-n", "100000", "--seed", "1"}};
+  for (const std::vector<std::string>& args : commands) {
+    std::vector<std::string> argv = {"bash", "-c", "\"$0\" \"$@\" | head -c 100 >/dev/null; echo ${PIPESTATUS[0]}",
+                                     NATTERIX_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult r = runCommand(dir.path(), std::string(2000, '\n') + ".\n", argv);
+    EXPECT_EQ(r.out, "141\n") << args[0];
+    EXPECT_EQ(r.err, "") << args[0];
   }
 }
 

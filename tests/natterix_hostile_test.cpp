@@ -18,6 +18,8 @@ namespace {
 
 constexpr char BOUND_SECONDS[] = "60";
 const std::string OUT_OF_MEMORY = "natterix: out of memory\n";
+const std::string OUT_OF_STACK =
+    "natterix: out of stack: the stack limit leaves less than the 16 KB it needs (ulimit -s)\n";
 
 // natterix with args under a time bound, run through the commands of
 // through (e.g. prlimit and its limit).
@@ -29,10 +31,12 @@ RunResult boundedNatterix(const std::string& dir, const std::vector<std::string>
 }
 
 // A run under a limit ended as natterix ends: done (0, nothing on
-// standard error), or out of memory (3, with its one line); never by a
-// signal. Counts which, so that a sweep can show it reached both.
-::testing::AssertionResult endedWithAStatus(const RunResult& r, const std::string& what, int& ranOut, int& finished) {
-  if (r.status == 3 && r.err == OUT_OF_MEMORY) return ++ranOut, ::testing::AssertionSuccess();
+// standard error), or short of what the limit holds (3, with its one
+// line, shortage); never by a signal. Counts which, so that a sweep can
+// show it reached both.
+::testing::AssertionResult endedWithAStatus(const RunResult& r, const std::string& what, int& ranOut, int& finished,
+                                            const std::string& shortage = OUT_OF_MEMORY) {
+  if (r.status == 3 && r.err == shortage) return ++ranOut, ::testing::AssertionSuccess();
   if (r.status == 0 && r.err.empty()) return ++finished, ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << what << ": status " << r.status << "\n" << r.err.substr(0, 300);
 }
@@ -140,7 +144,7 @@ namespace {
 // every command that reads a grammar, under stack limits from 20 KB (below
 // which the dynamic loader itself fails for any program) to more than any
 // command takes: a status every time, never a signal; short of the stack
-// it needs, natterix ends as when memory runs out. The viewer, whose
+// it needs, natterix ends as when memory runs out, saying it is the stack. The viewer, whose
 // buffers are static, runs throughout.
 TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -163,7 +167,7 @@ TEST(NatterixHostile, UnderAnyStackLimitEndsWithAStatusNeverASignal) {
       RunResult r = runNatterix(dir.path(), commands[c], "\n\n.\n", {"LC_ALL=C"},
                                 {"timeout", "-s", "KILL", BOUND_SECONDS, "prlimit", limit});
       std::string what = commands[c][0] + " " + commands[c].back() + " under " + std::to_string(kb) + " KB";
-      ASSERT_TRUE(endedWithAStatus(r, what, ranOut[c], finished[c]));
+      ASSERT_TRUE(endedWithAStatus(r, what, ranOut[c], finished[c], OUT_OF_STACK));
     }
     const char* const viewer[] = {"prlimit", limit.c_str(), SJISVIEW_BINARY, nullptr};
     RunResult v = runCommand(dir.path(), chain, viewer);

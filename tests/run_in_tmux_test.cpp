@@ -341,3 +341,22 @@ TEST(NatterixScreen, ShowsTheScreenInJapaneseInATerminal) {
 }
 
 }   // namespace
+
+namespace {
+
+// natterix build typed at a terminal without -o: the Shift-JIS bytes would
+// show as mojibake, so it says why it writes nothing and how to write them.
+TEST(NatterixBuild, RefusesToWriteTheDataFileToATerminal) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(std::string("env LC_ALL=C.UTF-8 ") + NATTERIX_BINARY + " build " + SOURCE_DIR +
+                   "/data/natterix.txt; echo \"" + STATUS_MARK + "$?]\"; sleep 60");
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor([](const std::string& s) { return !statusesShown(s).empty(); })) << pane.screen();
+  std::string screen = pane.screen();
+  EXPECT_EQ(statusesShown(screen)[0], "2") << screen;
+  EXPECT_NE(screen.find("natterix: not writing the Shift-JIS data file to the terminal"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Natterix Data Format"), std::string::npos) << screen;
+}
+
+}   // namespace

@@ -40,20 +40,12 @@ std::size_t distanceOf(const std::vector<std::string_view>& x, const std::vector
   return row[y.size()];
 }
 
-}   // namespace
-
-NameSuggestion::NameSuggestion(const ExpansionModel& model) {
-  for (int r = 0; r < model.ruleCount(); ++r) names_.push_back(charactersOf(model.name(r)));
-}
-
-int NameSuggestion::closest(std::string_view name) {
-  if (auto known = answers_.find(std::string(name)); known != answers_.end()) return known->second;
-  if (answers_.size() == MAX_SEARCHES) return -1;
-  int& answer = answers_[std::string(name)] = -1;
-  const std::vector<std::string_view> own = charactersOf(name);
+// The index in names of the name closest to own within the bound, or -1.
+int closestOf(const std::vector<std::string_view>& own, const std::vector<std::vector<std::string_view>>& names) {
+  int answer = -1;
   std::size_t best = nearnessBound(own.size()) + 1;
-  for (std::size_t r = 0; r < names_.size(); ++r) {
-    const std::vector<std::string_view>& other = names_[r];
+  for (std::size_t r = 0; r < names.size(); ++r) {
+    const std::vector<std::string_view>& other = names[r];
     std::size_t shorter = std::min(own.size(), other.size());
     if (shorter == 0) continue;
     std::size_t bound = std::min(nearnessBound(own.size()), shorter - 1);
@@ -67,4 +59,22 @@ int NameSuggestion::closest(std::string_view name) {
     }
   }
   return answer;
+}
+
+}   // namespace
+
+int closestName(std::string_view name, const std::vector<std::string_view>& candidates) {
+  std::vector<std::vector<std::string_view>> names;
+  for (std::string_view candidate : candidates) names.push_back(charactersOf(candidate));
+  return closestOf(charactersOf(name), names);
+}
+
+NameSuggestion::NameSuggestion(const ExpansionModel& model) {
+  for (int r = 0; r < model.ruleCount(); ++r) names_.push_back(charactersOf(model.name(r)));
+}
+
+int NameSuggestion::closest(std::string_view name) {
+  if (auto known = answers_.find(std::string(name)); known != answers_.end()) return known->second;
+  if (answers_.size() == MAX_SEARCHES) return -1;
+  return answers_[std::string(name)] = closestOf(charactersOf(name), names_);
 }

@@ -15,6 +15,10 @@
 // characters, two up to eight, and so on, and always fewer than the shorter
 // of the two names has, so that one-character names, which are all one
 // edit apart, suggest nothing.
+// The one of candidates closest to name by that measure and bound (the
+// first of equally close ones), or -1: for a mistyped command as well.
+int closestName(std::string_view name, const std::vector<std::string_view>& candidates);
+
 class NameSuggestion {
  public:
   // Searches for at most this many different names, so that a file of

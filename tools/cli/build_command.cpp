@@ -20,6 +20,12 @@ int runBuild(const Options& options) {
     printReport(stderr, path, problems, {}, options.utf8);
     return EXIT_FINDINGS;
   }
+  if (!options.output && isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "natterix: not writing the Shift-JIS data file to the terminal, which would show it as "
+                 "mojibake; give -o FILE (such as -o Natterix.dat), or -o - to write it there all the same\n");
+    return EXIT_TROUBLE;
+  }
   if (!options.output || *options.output == "-" || heldDescriptor(*options.output) == STDOUT_FILENO) {
     // main reports a failed write to standard output.
     std::fwrite(text->cp932.data(), 1, text->cp932.size(), stdout);

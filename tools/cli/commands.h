@@ -18,6 +18,8 @@
 constexpr long STATS_PHRASES = 10000;
 constexpr long SAMPLE_PHRASES = 10;
 constexpr long MAX_PHRASES = 100000000;
+// --seed takes any 32-bit number (grammar/random.h tells which differ).
+constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
 
 struct Options {
   bool strict = false;

@@ -3,6 +3,7 @@
 
 #include "app/screen.h"
 #include "grammar/grammar_limits.h"
+#include "grammar/random.h"
 #include "tools/checks/finding.h"
 #include "tools/cli/commands.h"
 
@@ -26,8 +27,8 @@ constexpr char COMMANDS[] =
     "Checks, samples and builds grammar files for Velmoran, loading them with\n"
     "the program's own loader and generating with its own generator.\n"
     "\n"
-    "FILE is a UTF-8 source (like data/natterix.txt) or the Shift-JIS data file\n"
-    "(Natterix.dat). A file that is valid UTF-8 throughout and holds a byte\n"
+    "FILE is a UTF-8 source (as natterix init writes one) or the Shift-JIS data\n"
+    "file (Natterix.dat). A file that is valid UTF-8 throughout and holds a byte\n"
     "outside ASCII is read as UTF-8 and converted to Shift-JIS in memory; any\n"
     "other file is read as Shift-JIS, unless it is valid in neither and reads\n"
     "as UTF-8 to a later line than as Shift-JIS (a byte-order mark at the start\n"
@@ -48,6 +49,7 @@ constexpr char COMMANDS[] =
 // stats and sample, with the figures taken from where they are defined.
 std::string statsAndSample() {
   const std::string LONGEST = std::to_string(LINE_SIZE - 1);
+  const std::string LARGEST_SEED = std::to_string(LARGEST_DISTINCT_SEED);
   return "stats    The number of rules and alternatives, and the longest phrase the\n"
          "         rules allow: at most " + LONGEST + " bytes, where the generator cuts longer\n"
          "         ones, or less where its bound of " + std::to_string(MAX_EXPANSIONS) + " expansions may cut it. Then,\n"
@@ -62,7 +64,10 @@ std::string statsAndSample() {
          "         seed is the low 16 bits of the clock, as in the program, and is\n"
          "         told on standard error. With --trace each phrase is followed by\n"
          "         the steps that made it, indented as the expansion nested: the\n"
-         "         rule, the line of the alternative picked and that alternative.\n";
+         "         rule, the line of the alternative picked and that alternative.\n"
+         "--seed S From 0 to " + LARGEST_SEED + ", each seed its own phrases. A larger S,\n"
+         "         up to " + std::to_string(MAX_SEED) + ", plays seed S - " + std::to_string(LARGEST_DISTINCT_SEED + 1ull) + " (the generator\n"
+         "         never uses the top bit), as standard error then tells.\n";
 }
 // clang-format on
 
@@ -75,8 +80,9 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "         --banner it first writes the program's banner on standard error,\n"
     "         as the program does when it starts. Ctrl-C is ignored, as there.\n"
     "build    Writes the Shift-JIS data file for FILE to OUT (default: standard\n"
-    "         output): a UTF-8 source converted, a Shift-JIS file as it is. Each\n"
-    "         character that Shift-JIS cannot hold is an error FILE:LINE:COL\n"
+    "         output, unless that is a terminal, which would show mojibake): a\n"
+    "         UTF-8 source converted, a Shift-JIS file as it is. Each character\n"
+    "         that Shift-JIS cannot hold is an error FILE:LINE:COL\n"
     "         [unencodable]; bytes that are not UTF-8 are one error\n"
     "         [invalid-utf8]. On any error OUT is left as it was. OUT is written\n"
     "         as what it is: a file replaced whole (keeping its mode; through a\n"
@@ -100,7 +106,8 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "  2  a file that cannot be read (missing, or not a regular file: a pipe,\n"
     "     a device); a wrong command line; a write error (natterix: write\n"
     "     error: ...); an internal error, a fault to report\n"
-    "  3  out of memory (natterix: out of memory)\n";
+    "  3  out of memory (natterix: out of memory), or a stack limit that leaves\n"
+    "     too little stack (natterix: out of stack: ...)\n";
 
 void printWrapped(std::FILE* out, const std::string& text) {
   std::string line = HELP_INDENT;

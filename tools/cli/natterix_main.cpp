@@ -8,34 +8,51 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "grammar/random.h"
 #include "platform/stack_reserve.h"
+#include "tools/analysis/name_suggestion.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/out_of_memory.h"
 #include "tools/cli/standard_output.h"
 
 namespace {
 
-constexpr unsigned long long MAX_SEED = 0xFFFFFFFFull;
 // The most stack a command takes, twice over: generation nested to its
 // bound keeps its buffers in static storage, the checks walk the rules
 // with stacks of their own on the heap, and the screen's reader lies on
 // the heap, so that every command runs from about 24 KB of stack. Under
-// a limit that leaves less, the run ends as when memory runs out.
+// a limit that leaves less, the run ends as when memory runs out, saying
+// that it was the stack.
 constexpr std::size_t STACK_NEEDED = 16 * 1024;
 
 enum class Command { Check, Stats, Sample, Build, Screen, Init, Help, Version, None };
 
+struct NamedCommand {
+  std::string_view name;
+  Command command;
+};
+constexpr NamedCommand COMMAND_NAMES[] = {
+    {"check", Command::Check},   {"stats", Command::Stats},      {"sample", Command::Sample}, {"build", Command::Build},
+    {"screen", Command::Screen}, {"init", Command::Init},        {"help", Command::Help},     {"--help", Command::Help},
+    {"-h", Command::Help},       {"--version", Command::Version}};
+
 Command commandNamed(const std::string& name) {
-  if (name == "check") return Command::Check;
-  if (name == "stats") return Command::Stats;
-  if (name == "sample") return Command::Sample;
-  if (name == "build") return Command::Build;
-  if (name == "screen") return Command::Screen;
-  if (name == "init") return Command::Init;
-  if (name == "--help" || name == "-h" || name == "help") return Command::Help;
-  if (name == "--version") return Command::Version;
+  for (const NamedCommand& named : COMMAND_NAMES)
+    if (named.name == name) return named.command;
   return Command::None;
+}
+
+// "unknown command chek (did you mean check?)", when one is close.
+std::string unknownCommand(const std::string& name) {
+  std::vector<std::string_view> names;
+  for (const NamedCommand& named : COMMAND_NAMES) names.push_back(named.name);
+  int closest = closestName(name, names);
+  std::string problem = "unknown command " + name;
+  if (closest >= 0) problem += " (did you mean " + std::string(names[closest]) + "?)";
+  return problem;
 }
 
 // A decimal number of digits only, at most limit.
@@ -143,8 +160,7 @@ bool localeIsUtf8() {
 
 int run(int argc, char** argv) {
   Command command = argc < 2 ? Command::None : commandNamed(argv[1]);
-  if (command == Command::None)
-    return usageError(argc < 2 ? "no command given" : std::string("unknown command ") + argv[1]);
+  if (command == Command::None) return usageError(argc < 2 ? "no command given" : unknownCommand(argv[1]));
   if (command == Command::Version) {
     std::printf("natterix %s\n", VELMORAN_VERSION);
     return EXIT_CLEAN;
@@ -160,6 +176,13 @@ int run(int argc, char** argv) {
   std::string problem;
   if (!parseOptions(command, argc, argv, options, forcedUtf8, problem)) return usageError(problem);
   options.utf8 = forcedUtf8.value_or(localeIsUtf8());
+  // Scripts may rely on a larger seed, so it keeps working; it is told
+  // which seed it plays.
+  if (options.haveSeed && options.seed > LARGEST_DISTINCT_SEED)
+    std::fprintf(stderr, "natterix: seed %lu is seed %lu (seeds differ from 0 to %lu only)\n",
+                 static_cast<unsigned long>(options.seed),
+                 static_cast<unsigned long>(options.seed & LARGEST_DISTINCT_SEED),
+                 static_cast<unsigned long>(LARGEST_DISTINCT_SEED));
   switch (command) {
     case Command::Check:
       return runCheck(options);
@@ -181,7 +204,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   setUpStandardStreams();
   endOnExhaustedMemory();
-  reserveStack(STACK_NEEDED);
+  if (!reserveStack(STACK_NEEDED)) outOfStack(STACK_NEEDED);
   int status;
   try {
     status = run(argc, argv);

@@ -29,6 +29,17 @@ void outOfMemory() {
   _exit(EXIT_NO_MEMORY);
 }
 
+void outOfStack(std::size_t needed) {
+  // Formatted on the stack that there is: a few hundred bytes.
+  char line[160];
+  int size = std::snprintf(line, sizeof line,
+                           "natterix: out of stack: the stack limit leaves less than the %zu KB it needs "
+                           "(ulimit -s)\n",
+                           needed / 1024);
+  writeError(line, static_cast<std::size_t>(size));
+  _exit(EXIT_NO_MEMORY);
+}
+
 void endOnException() {
   std::exception_ptr current = std::current_exception();
   // Our own code never rethrows outside a handler: with no exception at

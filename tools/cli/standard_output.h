@@ -7,9 +7,9 @@
 // Call once, first thing: holds closed standard streams with /dev/null
 // (read-only, so writes fail as on a closed stream and no file this run
 // opens takes their number), ignores SIGPIPE and SIGXFSZ (a closed pipe
-// and a file-size limit are write errors to report), and watches stdout
-// (platform/watched_output.h): fully buffered, line buffered on a
-// terminal.
+// of -o and a file-size limit are write errors to report), and watches
+// stdout (platform/watched_output.h): fully buffered, line buffered on a
+// terminal; its reader going ends the run quietly by SIGPIPE.
 void setUpStandardStreams();
 
 // Flushes standard output. Returns status, or EXIT_TROUBLE (if higher)
