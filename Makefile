@@ -14,6 +14,9 @@ SANITIZE_BUILD := build-sanitize
 PACKAGE_BUILD := build-package
 FUZZ_BUILD := build-fuzz
 WEB_BUILD := build-web
+# make test-makefiles: the default preset's build, made with CMake's
+# default generator instead of Ninja.
+MAKEFILES_BUILD := build-makefiles
 # make run BUILD=DIR plays a build directory that is already configured,
 # another preset's (the tests play their own).
 BUILD := $(DEFAULT_BUILD)
@@ -21,7 +24,7 @@ BUILD := $(DEFAULT_BUILD)
 # A step whose output goes to a log, shown only when it fails.
 QUIETLY := bash scripts/quietly.sh
 
-.PHONY: all configure runnable run run-sjis test install package clean deps
+.PHONY: all configure runnable run run-sjis test test-makefiles install package clean deps
 
 all: configure
 	cmake --build --preset default -j $(JOBS)
@@ -66,6 +69,17 @@ test:
 	@$(QUIETLY) build $(TEST_LOG) cmake --build --preset default -j $(JOBS)
 	@$(QUIETLY) test $(TEST_LOG) ctest --preset default -j $(JOBS)
 
+# The same build and tests with Unix Makefiles, the generator CMake picks
+# by default and Debian's debhelper uses, in a directory of its own: the
+# build may not rely on what only Ninja sees. As quiet as make test.
+MAKEFILES_LOG = $(MAKEFILES_BUILD)/make-test.log
+test-makefiles:
+	@mkdir -p $(MAKEFILES_BUILD) && : >$(MAKEFILES_LOG)
+	@echo "Building everything with Unix Makefiles and running every test in $(MAKEFILES_BUILD)/ (log: $(MAKEFILES_LOG))"
+	@$(QUIETLY) build $(MAKEFILES_LOG) cmake -S . -B $(MAKEFILES_BUILD) -G "Unix Makefiles"
+	@$(QUIETLY) build $(MAKEFILES_LOG) cmake --build $(MAKEFILES_BUILD) -j $(JOBS)
+	@$(QUIETLY) test $(MAKEFILES_LOG) ctest --test-dir $(MAKEFILES_BUILD) -j $(JOBS)
+
 # The launcher, natterix and sjisview in PREFIX/bin, the program in
 # PREFIX/libexec/velmoran, the grammar in PREFIX/share/velmoran, the manual
 # pages and the copyright; DESTDIR stages it all elsewhere. The prefix is
@@ -90,7 +104,7 @@ package:
 	bash packaging/test_package.sh $(DEFAULT_BUILD)/$$(cd $(PACKAGE_BUILD) && ls velmoran_*.deb)
 
 clean:
-	rm -rf $(DEFAULT_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules web/studio/node_modules
+	rm -rf $(DEFAULT_BUILD) $(MAKEFILES_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules web/studio/node_modules
 
 # What docs/development.md lists, installed with apt-get where it is missing.
 deps:
