@@ -3,6 +3,7 @@
 // pass clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -224,6 +225,8 @@ TEST_P(CheckTable, FindsExactlyTheExpectedLinesAndKinds) {
 INSTANTIATE_TEST_SUITE_P(Grammars, CheckTable, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+std::string quotedCp932(const std::string& utf8) { return "\"" + cp932(utf8) + "\""; }
+
 std::string messageOf(const std::string& content, const std::string& kind) {
   for (const Finding& f : findingsOf(content))
     if (kindInfo(f.kind).name == kind) return f.message;
@@ -335,6 +338,33 @@ std::vector<Expected> onlyKind(const std::string& content, const std::string& ki
   for (const Expected& e : kindsOf(content))
     if (e.kind == kind) found.push_back(e);
   return found;
+}
+
+// A cut line names the column of its first cut, in characters, and the
+// character a cut splits into its two bytes.
+TEST(CheckMessages, ALongLineNamesWhereItIsCutAndTheCharacterACutSplits) {
+  const std::string head = cp932Grammar({"＠文"});
+  struct LongLine {
+    std::string line;
+    long column;
+    std::string says;
+  };
+  const LongLine cases[] = {
+      {std::string(512, 'a'), 512, "the first cut after byte 511, before column 512"},
+      {std::string(509, 'a') + cp932("あいう"), 511, "the first cut after byte 511, before column 511"},
+      {std::string(510, 'a') + cp932("あいう"), 511,
+       "the first cut after byte 511, inside " + quotedCp932("あ") + " at column 511, a byte on each side"},
+      {std::string(509, 'a') + cp932("あい") + std::string(508, 'b') + cp932("うえ"), 511,
+       "the first cut after byte 511, before column 511; a later cut splits " + quotedCp932("う") + " at column 1020"},
+  };
+  for (const LongLine& c : cases) {
+    std::vector<Finding> findings = findingsOf(head + c.line + "\n");
+    auto longLine = std::find_if(findings.begin(), findings.end(),
+                                 [](const Finding& f) { return f.kind == FindingKind::LongLine; });
+    ASSERT_NE(longLine, findings.end());
+    EXPECT_EQ(longLine->column, c.column);
+    EXPECT_NE(longLine->message.find(c.says), std::string::npos) << longLine->message;
+  }
 }
 
 TEST(CheckLimits, TheRuleAfterThe4096thIsReportedWhereItsHeaderStands) {

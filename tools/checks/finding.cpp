@@ -90,7 +90,8 @@ std::vector<KindInfo> makeKinds() {
      "finding says so."},
     {FindingKind::LongLine, Severity::Warning, "long-line",
      "A line is longer than " + LINE_BYTES + " bytes. The loader reads it in pieces of at most " + LINE_BYTES +
-         " bytes, and each piece counts as a line of its own."},
+         " bytes, and each piece counts as a line of its own. The finding names the column (in characters) "
+         "where the first cut falls, and a character that a cut splits in two, its bytes then on two lines."},
     {FindingKind::NameCut, Severity::Warning, "name-cut",
      "A rule name is longer than " + NAME_BYTES + " bytes: only its first " + NAME_BYTES +
          " bytes name the rule, and an expansion that spells the whole name never reaches it."},

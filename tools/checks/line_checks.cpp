@@ -43,22 +43,48 @@ const char* kindName(PieceKind kind) {
 }
 
 void checkLongLine(const LoadedGrammar& loaded, const LineSpan& span, FindingList& out) {
-  std::size_t parts = 0, at = 0;
-  std::string rest;
+  std::size_t parts = 0, at = 0, laterSplits = 0;
+  long column = 0;
+  std::string first, later, rest, line;
+  std::vector<bool> starts;
   for (std::size_t i = span.first; i < span.first + span.count; ++i) {
     const TracedPiece& piece = loaded.pieces()[i];
     // The line feed of a line of exactly 511 bytes comes as an empty piece,
     // which changes nothing.
     if (piece.bytes.empty()) continue;
-    ++parts;
+    if (++parts == 2) {
+      line = loaded.lineBytes(span);
+      starts = characterStarts(line);
+    }
+    if (parts >= 2) {
+      // Columns in characters, as an editor counts them in either encoding.
+      bool inside = !starts[at];
+      long before = static_cast<long>(std::count(starts.begin(), starts.begin() + static_cast<long>(at), true));
+      std::string character = inside ? quoted(line.substr(at - 1, 2)) : "";
+      if (parts == 2) {
+        column = inside ? before : before + 1;
+        first = inside ? "inside " + character + " at column " + std::to_string(column) + ", a byte on each side"
+                       : "before column " + std::to_string(column);
+      } else if (inside && laterSplits++ == 0) {
+        later = "; a later cut splits " + character + " at column " + std::to_string(before);
+      }
+    }
     if (piece.continued && piece.kind != PieceKind::Alternative)
       rest += "; the piece from byte " + std::to_string(at + 1) + " is read as " + kindName(piece.kind);
     at += piece.bytes.size();
   }
   if (parts < 2) return;
-  out.add(span.line, FindingKind::LongLine,
-          "line of " + std::to_string(at) + " bytes is longer than " + std::to_string(LINE_SIZE - 1) +
-              ": the loader cuts it into " + std::to_string(parts) + " pieces, each read as a line of its own" + rest);
+  if (laterSplits > 1) later += " (and " + std::to_string(laterSplits - 1) + " more cuts split a character)";
+  Finding finding{span.line,
+                  FindingKind::LongLine,
+                  "line of " + std::to_string(at) + " bytes is longer than " + std::to_string(LINE_SIZE - 1) +
+                      ": the loader cuts it into " + std::to_string(parts) +
+                      " pieces, each read as a line of its own, the first cut after byte " +
+                      std::to_string(LINE_SIZE - 1) + ", " + first + later + rest,
+                  column,
+                  {},
+                  {}};
+  out.add(std::move(finding));
 }
 
 void checkNul(const LoadedGrammar& loaded, const LineSpan& span, FindingList& out) {
