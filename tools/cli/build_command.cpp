@@ -2,13 +2,10 @@
 // reads. A UTF-8 source is converted; a Shift-JIS file is written as it is.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "tools/checks/report.h"
 #include "tools/cli/commands.h"
-#include "tools/files/output_file.h"
 
 int runBuild(const Options& options) {
   const std::string& path = options.files[0];
@@ -26,16 +23,5 @@ int runBuild(const Options& options) {
                  "mojibake; give -o FILE (such as -o Natterix.dat), or -o - to write it there all the same\n");
     return EXIT_TROUBLE;
   }
-  if (!options.output || *options.output == "-" || heldDescriptor(*options.output) == STDOUT_FILENO) {
-    // main reports a failed write to standard output.
-    std::fwrite(text->cp932.data(), 1, text->cp932.size(), stdout);
-    return EXIT_CLEAN;
-  }
-  if (!writeOutputFile(*options.output, text->cp932)) {
-    // Opening a named pipe without blocking fails so when nobody reads it.
-    const char* why = errno == ENXIO ? "a named pipe that nobody reads" : std::strerror(errno);
-    std::fprintf(stderr, "natterix: cannot write %s: %s\n", options.output->c_str(), why);
-    return EXIT_TROUBLE;
-  }
-  return EXIT_CLEAN;
+  return writeCommandOutput(options, text->cp932);
 }

@@ -30,7 +30,8 @@ struct Options {
   bool trace = false;                       // sample --trace
   bool utf8 = false;                        // the output's encoding, once main has settled it
   std::optional<SourceEncoding> encoding;   // --encoding; else the file's own, by the rule
-  std::optional<std::string> output;        // -o of build; "-" is standard output
+  std::optional<std::string> output;        // -o of build, unlink, import; "-" is standard output
+  std::optional<std::string> base;          // --base of link: the page's address
   long count = -1;                          // -n; -1 when not given
   bool haveSeed = false;
   std::uint32_t seed = 0;   // --seed
@@ -44,6 +45,13 @@ int runSample(const Options& options);
 int runBuild(const Options& options);
 int runScreen(const Options& options);
 int runInit(const Options& options);
+int runLink(const Options& options);
+int runUnlink(const Options& options);
+
+// Writes bytes to -o OUT, or to standard output without it (or for -), as
+// build writes its data file; says why on standard error when it cannot.
+// Returns the exit status.
+int writeCommandOutput(const Options& options, const std::string& bytes);
 
 // Reads path and makes it ready for the loader, in the encoding that
 // options force or the file's own. When it cannot be read, says why on

@@ -28,16 +28,17 @@ namespace {
 // that it was the stack.
 constexpr std::size_t STACK_NEEDED = 16 * 1024;
 
-enum class Command { Check, Stats, Sample, Build, Screen, Init, Help, Version, None };
+enum class Command { Check, Stats, Sample, Build, Screen, Init, Link, Unlink, Help, Version, None };
 
 struct NamedCommand {
   std::string_view name;
   Command command;
 };
 constexpr NamedCommand COMMAND_NAMES[] = {
-    {"check", Command::Check},   {"stats", Command::Stats},      {"sample", Command::Sample}, {"build", Command::Build},
-    {"screen", Command::Screen}, {"init", Command::Init},        {"help", Command::Help},     {"--help", Command::Help},
-    {"-h", Command::Help},       {"--version", Command::Version}};
+    {"check", Command::Check}, {"stats", Command::Stats},   {"sample", Command::Sample},
+    {"build", Command::Build}, {"screen", Command::Screen}, {"init", Command::Init},
+    {"link", Command::Link},   {"unlink", Command::Unlink}, {"help", Command::Help},
+    {"--help", Command::Help}, {"-h", Command::Help},       {"--version", Command::Version}};
 
 Command commandNamed(const std::string& name) {
   for (const NamedCommand& named : COMMAND_NAMES)
@@ -92,7 +93,8 @@ std::vector<FindingKind> kindsNamed(const std::string& what) {
 bool parseOptions(Command command, int argc, char** argv, Options& options, std::optional<bool>& forcedUtf8,
                   std::string& problem) {
   bool drawing = command == Command::Stats || command == Command::Sample;
-  bool seeded = drawing || command == Command::Screen;
+  bool seeded = drawing || command == Command::Screen || command == Command::Link;
+  bool written = command == Command::Build || command == Command::Unlink;
   bool onlyFiles = false;   // after "--", as every command line reads it
   for (int i = 2; i < argc && problem.empty(); ++i) {
     std::string arg = argv[i];
@@ -123,9 +125,13 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
       if (std::strcmp(value, "sjis") == 0) options.encoding = SourceEncoding::Cp932;
       else if (std::strcmp(value, "utf8") == 0) options.encoding = SourceEncoding::Utf8;
       else problem = "--encoding takes sjis or utf8";
-    } else if (arg == "-o" && command == Command::Build) {
+    } else if (arg == "-o" && written) {
       const char* value = valueOf(i, argc, argv, arg, problem);
       if (value != nullptr) options.output = value;
+    } else if (arg == "--base" && command == Command::Link) {
+      const char* value = valueOf(i, argc, argv, arg, problem);
+      if (value != nullptr) options.base = value;
+
     } else if ((arg == "-n" && drawing) || (arg == "--seed" && seeded)) {
       unsigned long long value = 0;
       unsigned long long limit = arg == "-n" ? static_cast<unsigned long long>(MAX_PHRASES) : MAX_SEED;
@@ -143,8 +149,14 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
     }
   }
   if (!problem.empty()) return false;
-  if (options.files.empty()) problem = command == Command::Init ? "no file to write given" : "no grammar file given";
-  if (command != Command::Check && options.files.size() > 1) problem = "give one grammar file";
+  if (options.files.empty())
+    problem = command == Command::Init     ? "no file to write given"
+              : command == Command::Unlink ? "no link given"
+                                           : "no grammar file given";
+  if (command != Command::Check && options.files.size() > 1)
+    problem = command == Command::Unlink ? "give one link" : "give one grammar file";
+  if (command == Command::Link && problem.empty() && !options.base)
+    problem = "link needs --base URL, the address of the page";
   if (options.loads && (options.strict || !options.only.empty())) problem = "--loads reports nothing: give it alone";
   return problem.empty();
 }
@@ -194,6 +206,11 @@ int run(int argc, char** argv) {
       return runBuild(options);
     case Command::Init:
       return runInit(options);
+    case Command::Link:
+      return runLink(options);
+    case Command::Unlink:
+      return runUnlink(options);
+
     default:
       return runScreen(options);
   }
