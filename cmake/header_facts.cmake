@@ -47,3 +47,13 @@ unset(last)
 foreach(status CLEAN FINDINGS TROUBLE NO_MEMORY)
   velmoran_header_constant(VELMORAN_EXIT_${status} platform/exit_status.h EXIT_${status})
 endforeach()
+
+# The bounds of natterix's derivations (tools/analysis/derivation.h) and of
+# its links (tools/link/link_fragment.h), for natterix(1): VELMORAN_ and
+# the constant's name.
+foreach(fact DERIVATION_STEPS DERIVATION_INDENT_LEVELS DERIVATION_QUOTE_BYTES)
+  velmoran_header_constant(VELMORAN_${fact} tools/analysis/derivation.h ${fact})
+endforeach()
+foreach(fact LONGEST_LINK LARGEST_LINKED_GRAMMAR)
+  velmoran_header_constant(VELMORAN_${fact} tools/link/link_fragment.h ${fact})
+endforeach()

@@ -22,6 +22,8 @@ want_command cmake cmake
 want_command ninja ninja-build
 want_command make make
 want_command iconv libc-bin
+# natterix link's raw deflate (zlib).
+want_package zlib1g-dev
 # The tests, the benchmarks (built with everything), the terminal tests,
 # the tests at a fixed clock, the manual pages' lint.
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)

@@ -71,3 +71,5 @@ std::uint32_t seedFor(const Options& options);
 
 void printUsage(std::FILE* out);
 void printHelp(std::FILE* out);
+// The help of link, unlink and import, for printHelp.
+std::string workshopHelp();

@@ -4,6 +4,7 @@
 #include "app/screen.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/random.h"
+#include "tools/analysis/derivation.h"
 #include "tools/checks/finding.h"
 #include "tools/cli/commands.h"
 
@@ -19,6 +20,8 @@ constexpr char USAGE[] =
     "       natterix screen FILE [--seed S] [--banner]  (lines on standard input)\n"
     "       natterix build FILE [-o OUT]\n"
     "       natterix init FILE\n"
+    "       natterix link FILE --base URL [--seed S]\n"
+    "       natterix unlink LINK [-o OUT]\n"
     "       natterix --help | --version\n"
     "every command also takes --encoding sjis|utf8 and --utf8 or --sjis;\n"
     "after -- every argument is a FILE (for a name that begins with '-')\n";
@@ -64,7 +67,10 @@ std::string statsAndSample() {
          "         seed is the low 16 bits of the clock, as in the program, and is\n"
          "         told on standard error. With --trace each phrase is followed by\n"
          "         the steps that made it, indented as the expansion nested: the\n"
-         "         rule, the line of the alternative picked and that alternative.\n"
+         "         rule, the line of the alternative picked and that alternative;\n"
+         "         at most " + std::to_string(DERIVATION_STEPS) + " steps a phrase (then \"... and K more steps\"),\n"
+         "         indented to " + std::to_string(DERIVATION_INDENT_LEVELS) + " levels (deeper ones say \"[level N]\"), each\n"
+         "         name and alternative cut after " + std::to_string(DERIVATION_QUOTE_BYTES) + " bytes (ending in \"...\").\n"
          "--seed S From 0 to " + LARGEST_SEED + ", each seed its own phrases. A larger S,\n"
          "         up to " + std::to_string(MAX_SEED) + ", plays seed S - " + std::to_string(LARGEST_DISTINCT_SEED + 1ull) + " (the generator\n"
          "         never uses the top bit), as standard error then tells.\n";
@@ -90,7 +96,9 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "         through; - or /dev/stdout is standard output.\n"
     "init     Writes a small starter grammar in UTF-8 to FILE (- for standard\n"
     "         output), each marker explained in a comment; never overwrites a\n"
-    "         file. natterix check --strict passes it; edit it from there.\n"
+    "         file. natterix check --strict passes it; edit it from there.\n";
+
+constexpr char OPTIONS_AND_STATUS[] =
     "\n"
     "--utf8   Writes grammar text (phrases, the screen, quoted text in\n"
     "--sjis   findings) in UTF-8, or as the Shift-JIS bytes. Without either,\n"
@@ -105,7 +113,8 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "     are not UTF-8\n"
     "  2  a file that cannot be read (missing, or not a regular file: a pipe,\n"
     "     a device); a wrong command line; a write error (natterix: write\n"
-    "     error: ...); an internal error, a fault to report\n"
+    "     error: ...); a link too long to make, or one that does not open;\n"
+    "     an internal error, a fault to report\n"
     "  3  out of memory (natterix: out of memory), or a stack limit that leaves\n"
     "     too little stack (natterix: out of stack: ...)\n";
 
@@ -137,6 +146,8 @@ void printHelp(std::FILE* out) {
   std::fputs(COMMANDS, out);
   std::fputs(statsAndSample().c_str(), out);
   std::fputs(COMMANDS_AFTER_SAMPLE, out);
+  std::fputs(workshopHelp().c_str(), out);
+  std::fputs(OPTIONS_AND_STATUS, out);
   for (bool ofSource : {true, false}) {
     std::fputs(ofSource ? "\nProblems of a UTF-8 source:\n" : "\nFindings:\n", out);
     for (const KindInfo& info : allKinds()) {

@@ -13,7 +13,7 @@
 
 // The longest link natterix link makes, in characters: past it a grammar
 // travels as the one-file page instead.
-inline constexpr std::size_t LONGEST_LINK = 32 * 1024;
+inline constexpr std::size_t LONGEST_LINK = 32768;
 // The largest grammar file the page takes, in bytes (a third of the most
 // memory its module grows to, 512 MB, which holds a source twice while it
 // converts it): a grammar from a link may inflate to this and no more.
