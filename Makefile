@@ -104,7 +104,7 @@ package:
 	bash packaging/test_package.sh $(DEFAULT_BUILD)/$$(cd $(PACKAGE_BUILD) && ls velmoran_*.deb)
 
 clean:
-	rm -rf $(DEFAULT_BUILD) $(MAKEFILES_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) web/test/node_modules web/studio/node_modules
+	rm -rf $(DEFAULT_BUILD) $(MAKEFILES_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)
 
 # What docs/development.md lists, installed with apt-get where it is missing.
 deps:
@@ -179,10 +179,19 @@ web: configure
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
+# The tests' packages (web/test/package.json and its lock file), among the
+# web build's own files, as the site's are: the source tree keeps no
+# node_modules. Installed again when the lock file is newer.
+WEB_TEST_NPM := $(WEB_BUILD)/cmake/npm-test
+WEB_TEST_MODULES := $(WEB_TEST_NPM)/node_modules
+$(WEB_TEST_MODULES)/.package-lock.json: web/test/package.json web/test/package-lock.json
+	@mkdir -p $(WEB_TEST_NPM)
+	cp web/test/package.json web/test/package-lock.json $(WEB_TEST_NPM)/
+	cd $(WEB_TEST_NPM) && npm ci --no-audit --no-fund
+
 # The page in headless Chromium, against the native program (web/test/).
-web-test: web
-	@test -d web/test/node_modules || (cd web/test && npm ci --no-audit --no-fund)
-	node --test web/test/page_test.js web/test/studio_test.js
+web-test: web $(WEB_TEST_MODULES)/.package-lock.json
+	NODE_PATH=$(WEB_TEST_MODULES) node --test web/test/page_test.js web/test/studio_test.js web/test/page_parts_test.js
 
 # Serves the site on this machine only.
 web-serve: web

@@ -51,13 +51,12 @@ def main():
     # it out.
     for studio in ('<link rel="stylesheet" href="studio/studio.css">\n',
                    '<a class="button" href="#studio" id="studio-open">Grammar studio</a>\n',
-                   '<script src="studio/editor.js"></script>\n', '<script src="studio/studio.js"></script>\n'):
+                   '<script src="studio/studio.js"></script>\n'):
         page = replace_once(page, studio, "")
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', f"<style>\n{style}\n</style>")
     page = replace_once(page, 'href="DotGothic16-LICENSE.txt"', f'href="{licence}"')
     page = replace_once(page, '<script src="velmoran.js"></script>', inline_script(program, "velmoran.js"))
-    for script in ("bridge.js", "screen.js"):
-        page = replace_once(page, f'<script src="{script}"></script>', inline_script(read(site, script), script))
+    page = replace_once(page, '<script src="page.js"></script>', inline_script(read(site, "page.js"), "page.js"))
     with open(output, "w", encoding="utf-8") as out:
         out.write(page)
 

@@ -1,8 +1,8 @@
 // The grammar studio's editor: CodeMirror 6, bundled by esbuild at build
-// time into the site's studio/editor.js (a global, studioEditor), so that
+// time with the rest of the studio into the site's studio/studio.js, so that
 // the page fetches nothing from elsewhere. It knows the grammar file's
 // markers only to colour them; every judgement about a grammar is
-// natterix's, which studio.js asks through the module and hands here as
+// natterix's, which calls.js asks through the module and hands here as
 // findings.
 import { EditorState } from '@codemirror/state';
 import { EditorView, keymap, lineNumbers, highlightActiveLine, highlightActiveLineGutter, drawSelection } from '@codemirror/view';

@@ -23,8 +23,9 @@ const TYPES = {
 
 // Serves dir on a free port, compressed as a static host compresses (so
 // that the transfer the page's budget counts is what a visitor's browser
-// receives); resolves to the server.
-function serve(dir) {
+// receives), with headers (a host's own, such as a Content-Security-Policy)
+// on every answer; resolves to the server.
+function serve(dir, headers = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
@@ -37,12 +38,12 @@ function serve(dir) {
         response.writeHead(404).end();
         return;
       }
-      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+      const sent = { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && path.extname(file) !== '.woff2') {
-        headers['Content-Encoding'] = 'gzip';
+        sent['Content-Encoding'] = 'gzip';
         data = zlib.gzipSync(data, { level: 9 });
       }
-      response.writeHead(200, headers);
+      response.writeHead(200, sent);
       response.end(data);
     });
   });
@@ -71,12 +72,12 @@ function launch(profileDir) {
 // (named from prefix), and before its tests (once needed() has checked that
 // the build left what they use) the site served and a browser launched,
 // both ended and the directory removed after them. The object's browser
-// and baseUrl are there once the tests run.
-function useSite(site, prefix, needed) {
+// and baseUrl are there once the tests run. headers: as serve takes them.
+function useSite(site, prefix, needed, headers = {}) {
   const session = { scratch: fs.mkdtempSync(path.join(os.tmpdir(), prefix)), server: null, browser: null, baseUrl: '' };
   test.before(async () => {
     needed();
-    session.server = await serve(site);
+    session.server = await serve(site, headers);
     session.baseUrl = `http://127.0.0.1:${session.server.address().port}/`;
     session.browser = await launch(path.join(session.scratch, 'profile'));
   });

@@ -18,11 +18,12 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { useSite } = require('./browser');
+const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, waitForStatus, typeLine, endInput, runSession, closePage } =
+  require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
 const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
-const WAIT = { timeout: 20000, polling: 50 };
 
 // A clock second at which the shipped grammar's session below rings the
 // bell once and cuts several characters at a field's byte count.
@@ -31,109 +32,13 @@ const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
 // ---- The browser and the server ---------------------------------------
 
 const site = useSite(SITE, 'velmoran-web-', () => {
-  for (const file of ['index.html', 'screen.js', 'velmoran.js', 'velmoran.wasm'])
+  for (const file of ['index.html', 'page.js', 'velmoran.js', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
   for (const file of ['velmoran', 'sjisview', 'Natterix.dat'])
     assert.ok(fs.existsSync(path.join(NATIVE, file)), `${NATIVE}/${file} is missing: make`);
 });
 const scratch = site.scratch;
-
-// ---- Reading the screen -----------------------------------------------
-
-// A fresh page with a storage of its own; with clock (seconds), the page's
-// Date says that second from the start; before runs in the page before
-// its own script (every visit); viewport as puppeteer's setViewport takes
-// it; link is what follows the page's address ('#seed=5', say); url
-// another address (the single file on disk).
-async function openPage({ clock, before, viewport, link = '', url } = {}) {
-  const context = await site.browser.createBrowserContext();
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.setViewport(viewport || { width: 800, height: 600 });
-  if (before !== undefined) await page.evaluateOnNewDocument(before);
-  if (clock !== undefined) {
-    await page.evaluateOnNewDocument((ms) => {
-      Date.now = () => ms;
-    }, clock * 1000);
-  }
-  // Counts the bell's flashes of the screen.
-  await page.evaluateOnNewDocument(() => {
-    window.flashes = 0;
-    document.addEventListener('DOMContentLoaded', () => {
-      const screen = document.getElementById('screen');
-      new MutationObserver(() => {
-        if (screen.classList.contains('flash')) window.flashes += 1;
-      }).observe(screen, { attributes: true, attributeFilter: ['class'] });
-    });
-  });
-  await page.goto(url || site.baseUrl + link);
-  page.context = context;
-  return page;
-}
-
-// The screen as a person reads it (text), what the program wrote (output:
-// the screen without the echo of typed lines), and the typed lines as
-// echoed.
-function readScreen(page) {
-  return page.evaluate(() => {
-    const root = document.getElementById('text');
-    let text = '';
-    let output = '';
-    const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let node = walk.nextNode(); node !== null; node = walk.nextNode()) {
-      if (node.parentElement.closest('.cursor')) continue;
-      text += node.data;
-      if (!node.parentElement.closest('.echo')) output += node.data;
-    }
-    return {
-      text,
-      output,
-      echoes: [...root.querySelectorAll('.echo:not(.typing)')].map((n) => n.textContent),
-      status: document.getElementById('status').textContent,
-      grammar: document.getElementById('grammar-name').textContent,
-    };
-  });
-}
-
-// Waits until the program has answered every typed line and waits for
-// the next one at the "--> " prompt.
-function waitForPrompt(page) {
-  return page.waitForFunction(() => {
-    const last = document.querySelector('#text .typing').previousSibling;
-    return last !== null && last.nodeType === Node.TEXT_NODE && last.textContent.endsWith('--> ');
-  }, WAIT);
-}
-
-function waitForStatus(page, pattern) {
-  return page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent),
-    WAIT, pattern.source);
-}
-
-async function typeLine(page, line) {
-  await page.focus('#keyboard');
-  if (line !== '') await page.keyboard.type(line);
-  await page.keyboard.press('Enter');
-}
-
-async function endInput(page) {
-  await page.focus('#keyboard');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyD');
-  await page.keyboard.up('Control');
-}
-
-// Types lines one at a time, each once the program waits for it; the
-// last one, ".", ends the program, as does endOfInput after the lines.
-async function runSession(page, lines, { endOfInput = false } = {}) {
-  await waitForPrompt(page);
-  for (const [i, line] of lines.entries()) {
-    await typeLine(page, line);
-    if (i < lines.length - 1 || endOfInput) await waitForPrompt(page);
-  }
-  if (endOfInput) await endInput(page);
-  await waitForStatus(page, /exit status \d+/);
-}
+const openPage = (options) => openSitePage(site, options);
 
 // The native program's standard error and output, in the order written,
 // run in a scratch directory with dataFile as Natterix.dat, fed input, its
@@ -277,8 +182,7 @@ test('the prompt, a batch, ten more index lines and the end on "." with status 0
   screen = await readScreen(page);
   assert.match(screen.output, /^Velmoran Version/);
   assert.deepEqual(screen.echoes, []);
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('with the clock fixed, the screen equals the native program\'s output byte for byte', async () => {
@@ -305,8 +209,7 @@ test('with the clock fixed, the screen equals the native program\'s output byte 
   assert.deepEqual(screen.echoes, lines.map((l) => l + '\n'));
   assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell did not flash the screen');
   assert.ok(!screen.output.includes('\u0007'));
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('the end of the input (Ctrl-D at an empty prompt) ends the run as the native program ends it', async () => {
@@ -418,8 +321,7 @@ test('a Shift-JIS data file loaded with the button runs, and is kept for the nex
   screen = await readScreen(page);
   assert.equal(screen.grammar, 'the shipped grammar');
   assert.ok(bodyLines(screen.text).some((line) => !CAT_PHRASES.includes(line)));
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('a UTF-8 source is converted as the grammar tool converts it: the screen equals the native run on iconv\'s output', async () => {
@@ -554,8 +456,7 @@ test('a file larger than the page takes is refused before it is read, naming the
   await typeLine(page, 'l');
   await waitForPrompt(page);
   assert.deepEqual((await readScreen(page)).echoes, ['l\n']);
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 // The page reads a file by the grammar tool's own rule, compiled in: an
@@ -573,8 +474,7 @@ test('a UTF-8 source that begins with a byte-order mark runs, the mark dropped a
   const screen = await readScreen(page);
   assert.equal(screen.grammar, 'marked.txt (UTF-8, converted)');
   assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, screen.output);
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 // A file is a UTF-8 source when it is valid UTF-8 with a byte outside
@@ -632,8 +532,7 @@ test('bytes that are no Shift-JIS show as the terminal viewer shows them, one co
   assert.equal(screen.output, viewNative(native.bytes));
   assert.ok(screen.output.includes('a\ufffdb\ufffdc\ufffdd\ufffd@e  fg'), screen.output);
   assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell in the phrase did not flash the screen');
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('a data file with a wrong first line fails the load as the native program does, with status 1', async () => {
@@ -786,8 +685,7 @@ test('on a phone the key bar answers the prompt: Enter a batch, l ten index line
   // The screen tapped takes the typing.
   await page.tap('#screen');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keyboard');
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 // ---- The font ------------------------------------------------------------------
@@ -953,8 +851,7 @@ test('Share gives a link to the seed, theme and line speed; opened, it replays t
   await page.click('#share');
   await waitForStatus(page, /seed only/);
   assert.match(await page.$eval('#share-link', (n) => n.value), /#seed=\d+&theme=amber&baud=19200$/);
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 // ---- The line speed ---------------------------------------------------------
@@ -1006,8 +903,7 @@ test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waitin
   const screen = await readScreen(page);
   assert.equal(screen.output, nativeScreenForSeed(7812, lines));
   assert.ok(screen.text.includes(`--> \n${SEPARATOR}\n`), 'the typed line did not wait for the prompt');
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('a line speed chosen while the program runs takes effect at once', async () => {
@@ -1033,8 +929,7 @@ test('a line speed chosen while the program runs takes effect at once', async ()
   await typeLine(page, '.');
   await waitForStatus(page, /exit status/);
   assert.equal((await readScreen(page)).output, nativeScreenForSeed(7812, ['', '.']));
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('at a line speed the bell rings when its byte arrives, after the bytes before it', async () => {
@@ -1072,8 +967,7 @@ test('at a line speed the bell rings when its byte arrives, after the bytes befo
   assert.ok(Math.abs(seconds - expected) <= 0.1 * expected, `the bell rang ${seconds} s in, its byte is due at ${expected} s`);
   assert.ok(flashTimes[0] - bell[0] < 100, 'the bell rang apart from its byte');
   assert.equal((await readScreen(page)).output, viewNative(native.bytes));
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 // ---- The page as one file ----------------------------------------------------
@@ -1117,7 +1011,8 @@ test('Tab alone reaches every control, each showing its focus; the status is ann
     }));
   }
   const ids = reached.map((r) => r.id);
-  for (const id of ['grammar-file', 'shipped', 'share', 'theme', 'baud', 'crt', 'sound', 'keyboard'])
+  const settingControls = await page.evaluate(() => window.velmoranPage.settings().map((row) => row.control));
+  for (const id of ['grammar-file', 'shipped', 'share', ...settingControls, 'keyboard'])
     assert.ok(ids.includes(id), `Tab did not reach ${id}: ${ids}`);
   for (const r of reached) if (r.id !== 'keyboard' && r.id !== 'body') assert.notEqual(r.outline, 'none', `no visible focus on ${r.id}`);
   // Keys alone load a grammar, change the settings and share.

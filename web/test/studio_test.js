@@ -16,6 +16,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
+const { closePage } = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -28,7 +29,7 @@ const HEADER = 'Natterix Data Format Version 0';
 const MISSPELT = [HEADER, '＠文', '＝あいさつ＋相于', '＠あいさつ', 'こんにちは、', 'おはよう、', '＠相手', 'ねこさん。', 'みなさん。', ''].join('\n');
 
 const site = useSite(SITE, 'velmoran-studio-', () => {
-  for (const file of ['index.html', 'studio/editor.js', 'studio/studio.js', 'studio/natterix.txt', 'velmoran.wasm'])
+  for (const file of ['index.html', 'studio/studio.js', 'studio/natterix.txt', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
   assert.ok(fs.existsSync(NATTERIX), `${NATTERIX} is missing: make`);
 });
@@ -135,8 +136,7 @@ test('a misspelt rule name shows as it is typed, on its line, and its did-you-me
   await page.click('.cm-tooltip-lint .cm-diagnosticAction');
   await page.waitForFunction(() => ![...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'), WAIT);
   assert.equal(await editorText(page), fixed);
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 // Sources with findings of each kind of trouble, errors and warnings, and
@@ -256,8 +256,7 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
     assert.deepEqual(await phrases(page), [], bad);
     assert.equal(await page.$eval('#studio-phrases', (l) => l.textContent), 'No phrases: the seed is a number from 0 to 4294967295.');
   }
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('a rule chosen from the rule list gives its phrases, and a step of the derivation goes to its line', async () => {
@@ -302,8 +301,7 @@ test('Play restarts the screen with the source as it stands; the downloads are t
   writeScratch('played.txt', source);
   natterix('build', 'played.txt', '-o', 'played.dat');
   assert.deepEqual(await arrived('Natterix.dat'), fs.readFileSync(path.join(scratch, 'played.dat')));
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });
 
 test('a Shift-JIS data file opens as its source, which builds back into the same file', async () => {
@@ -381,6 +379,5 @@ test('a file dropped on the open studio is opened in it, and the screen goes on 
   assert.equal(await editorText(page), source);
   assert.ok((await findings(page)).some((f) => f.kind === 'undefined' && f.line === 3));
   assert.equal(await page.$eval('#grammar-name', (n) => n.textContent), before);
-  assert.deepEqual(page.errors, []);
-  await page.context.close();
+  await closePage(page);
 });

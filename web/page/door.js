@@ -1,0 +1,58 @@
+// The one door between the page and the grammar studio (studio/, a script
+// of its own that the one-file page leaves out): what the page offers the
+// studio, published as window.velmoranPage, and what the studio, once it
+// comes, answers through it. The studio reaches the page through nothing
+// else.
+import { elements } from './elements.js';
+
+// page: { play(name, bytes), go(view), view() } of the page's own parts.
+export function openDoor(page) {
+  let studio = null;
+  const chosenListeners = [];
+
+  // The page's side, for its own parts.
+  const inside = {
+    // Whether the studio is showing (and so takes a dropped file).
+    studioOpen: () => studio !== null && page.view() === 'studio',
+    showView(view) {
+      const open = view === 'studio' && studio !== null;
+      document.body.classList.toggle('studio-open', open);
+      if (studio !== null) studio.show(open);
+    },
+    grammarChosen(chosen) {
+      for (const listener of chosenListeners) listener(chosen);
+    },
+    dropped(file) {
+      studio.openFile(file);
+    },
+  };
+  const door = {
+    // Plays a grammar file's bytes on the screen, for this visit (the file
+    // kept for the next visit stays as it was), and shows the screen.
+    play(name, bytes) {
+      page.play(name, bytes);
+      page.go('screen');
+    },
+    // The screen, or the studio ('screen', 'studio').
+    go: (view) => page.go(view),
+    // listener(chosen) hears of each grammar the screen's own controls
+    // choose: { name, bytes } for a file (bytes null when the page refused
+    // it unread), null for the shipped grammar.
+    onGrammarChosen(listener) {
+      chosenListeners.push(listener);
+    },
+    // A place below the screen for node.
+    placeBelowScreen(node) {
+      elements.statusBox.after(node);
+    },
+    // The studio's side: show(open) shows or hides it, openFile(file)
+    // opens a file dropped while it is open.
+    attachStudio(side) {
+      studio = side;
+      inside.showView(page.view());
+    },
+  };
+
+  window.velmoranPage = door;
+  return inside;
+}

@@ -1,0 +1,32 @@
+// The page's elements that its script works with (index.html).
+const byId = (id) => document.getElementById(id);
+
+export const elements = {
+  header: document.querySelector('header'),
+  screenBox: byId('screen'),
+  screenText: byId('text'),
+  keyboard: byId('keyboard'),
+  keybar: byId('keybar'),
+  typeKey: byId('type-key'),
+  hint: document.querySelector('.rotate-hint'),
+  statusBox: document.querySelector('.status'),
+  statusLine: byId('status'),
+  restartButton: byId('restart'),
+  grammarLabel: byId('grammar-name'),
+  grammarNote: byId('grammar-note'),
+  fileInput: byId('grammar-file'),
+  shippedButton: byId('shipped'),
+  seedLabel: byId('seed'),
+  shareButton: byId('share'),
+  shareLine: document.querySelector('.share-line'),
+  shareLink: byId('share-link'),
+};
+
+// A line of the page's own (not the program's) below the screen.
+export function say(text) {
+  elements.statusLine.textContent = text;
+}
+
+// Whether the page is used by touch alone (a phone): the keys under the
+// screen answer the prompt, and the keyboard is not focused by itself.
+export const touchOnly = window.matchMedia('(pointer: coarse)');

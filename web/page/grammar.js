@@ -1,0 +1,58 @@
+// The grammar the screen plays: the shipped one, or a file chosen with the
+// button or dropped on the page, played at once and kept for the next
+// visit (kept_grammar.js).
+import { readChosenFile, droppedFile } from '../shared/files.js';
+import { state } from './state.js';
+import { elements, say } from './elements.js';
+import { start } from './run.js';
+import { keepChoice } from './kept_grammar.js';
+
+// The grammar the screen's own controls choose, played at once and kept.
+// door: the studio's door (door.js), told of it.
+function choose(chosen, door) {
+  state.choice = chosen;
+  start();
+  keepChoice(chosen);
+  door.grammarChosen(chosen);
+}
+
+async function useFile(file, door) {
+  const read = await readChosenFile(file, createVelmoran.largestGrammar, 'loaded');
+  if (read.refused !== undefined) {
+    say(`${read.refused}.`);
+    door.grammarChosen({ name: file.name, bytes: null });
+    return;
+  }
+  choose({ name: file.name, bytes: read.bytes }, door);
+}
+
+// The grammar file's controls: the button, the shipped grammar, a drop
+// anywhere on the page (into the studio while it is open). Each shows
+// the screen it starts.
+export function followGrammarControls(door, showScreen) {
+  const { fileInput, shippedButton } = elements;
+  fileInput.addEventListener('change', () => {
+    if (fileInput.files.length > 0) {
+      showScreen();
+      useFile(fileInput.files[0], door);
+    }
+    fileInput.value = '';
+  });
+  shippedButton.addEventListener('click', () => {
+    showScreen();
+    choose(null, door);
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) document.body.classList.remove('dragging');
+  });
+  document.addEventListener('drop', (event) => {
+    const file = droppedFile(event);
+    if (file === null) return;
+    if (door.studioOpen()) door.dropped(file);
+    else useFile(file, door);
+  });
+}

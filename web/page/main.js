@@ -1,0 +1,67 @@
+// The page around the program. The program itself (velmoran.js and
+// velmoran.wasm, built from the C++ sources) does everything the screen
+// shows, and the module's C++ side (web/bridge.cpp) does every conversion:
+// it decodes what the program writes for the screen, turns typed text
+// into Shift-JIS and reads a grammar file as the grammar tool does. The
+// page's script only moves bytes and text between the page and the
+// module, and draws. Its parts, each a file of this folder:
+//
+//   state.js      the page's state, in one record
+//   settings.js   the settings, as one table (kept, carried by links)
+//   router.js     the address's hash: the screen (and its link) or the studio
+//   door.js       the one door to the grammar studio
+//   layout.js     the screen's size, from the window
+//   screen.js     the screen's text and its scrollback
+//   bell.js       the bell
+//   program.js    the module's calls, and the clock the program starts at
+//   line.js       the line speed's pace
+//   run.js        one run of the program
+//   input.js      the keyboard and the keys under the screen
+//   grammar.js    the grammar file's controls; kept_grammar.js keeps it
+//   share.js      the link to the present screen
+import { state } from './state.js';
+import { router } from './router.js';
+import { startSettings, settingsFromLink, settingsRows } from './settings.js';
+import { openDoor } from './door.js';
+import { fitScreen, followWindow } from './layout.js';
+import { start } from './run.js';
+import { followInput } from './input.js';
+import { followGrammarControls } from './grammar.js';
+import { followShare } from './share.js';
+import { elements } from './elements.js';
+
+startSettings(router.link());
+
+const door = openDoor({
+  // A grammar from the studio, for this visit.
+  play(name, bytes) {
+    state.choice = { name, bytes };
+    start();
+  },
+  go: (view) => router.go(view),
+  view: () => router.view(),
+});
+router.onView((view) => door.showView(view));
+// A link opened on the page that is already showing starts its screen.
+router.onLink((link) => {
+  settingsFromLink(link);
+  start();
+});
+door.showView(router.view());
+
+followWindow();
+followInput();
+followGrammarControls(door, () => router.go('screen'));
+followShare();
+elements.restartButton.addEventListener('click', () => start());
+// For the page's tests, which walk the settings' table.
+window.velmoranPage.settings = settingsRows;
+
+fitScreen();
+// The screen's font before the first run, so that nothing is laid out
+// twice (a page without the font goes on with the fallbacks).
+const fontReady = document.fonts ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null) : Promise.resolve();
+fontReady.then(() => {
+  fitScreen();
+  start();
+});

@@ -1,0 +1,253 @@
+// One run of the program: a fresh instance of the module, its input as
+// typed, its output on the screen (at the line's pace, when there is a
+// line speed), its clock held at the second it starts from.
+import { firstLines } from '../shared/files.js';
+import { resultBytes } from '../shared/bridge.js';
+import { state } from './state.js';
+import { elements, say, touchOnly } from './elements.js';
+import { router } from './router.js';
+import { resetScreen, appendToScreen, showPending, scheduleDraw, cursor } from './screen.js';
+import { BELL, ringBell } from './bell.js';
+import { Line } from './line.js';
+import { utf8Decoder, prepareGrammar, attachScreen, startSecond, holdClock, releaseClock, linkSeed, SEED_SPAN } from './program.js';
+import { loadChoice } from './kept_grammar.js';
+
+// How long the program may work through input that was already there
+// before the page draws and lets the browser take keys, in milliseconds;
+// a read takes at most PIPE_BYTES of such input, so that the page gets
+// the chance often (a pipe, too, hands over what it holds, not all that
+// was written to it).
+const BUSY_MS = 50;
+const PIPE_BYTES = 256;
+
+class Run {
+  constructor() {
+    this.input = [];        // typed input not yet read, as Shift-JIS bytes
+    this.ended = false;     // the user ended the input
+    this.waiting = null;    // the program's read, while it waits
+    this.busySince = 0;     // when the page last let the browser in
+    this.finished = false;
+    this.module = null;
+    const baud = Number(state.settings.baud);
+    this.line = baud > 0 ? new Line(baud, (bytes) => this.decode(bytes)) : null;
+  }
+
+  // The size bytes the program writes at at, in its memory: standard
+  // error and standard output alike, in the order written, decoded by
+  // the module a block at a time.
+  write(at, size) {
+    if (this.line !== null) {
+      this.line.bytes(this.module.HEAPU8.slice(at, at + size));
+      return;
+    }
+    for (let done = 0; done < size;) {
+      done += this.module._webShowOutput(at + done, size - done);
+      this.show(utf8Decoder.decode(resultBytes(this.module)));
+    }
+  }
+
+  // Bytes that have come down the line, decoded from a copy in the
+  // module's memory.
+  decode(bytes) {
+    if (bytes.length === 0) return;
+    const at = this.module._malloc(bytes.length);
+    if (at === 0) throw new Error('the screen\'s bytes do not fit in the memory of the page');
+    this.module.HEAPU8.set(bytes, at);
+    for (let done = 0; done < bytes.length;) {
+      done += this.module._webShowOutput(at + done, bytes.length - done);
+      this.show(utf8Decoder.decode(resultBytes(this.module)));
+    }
+    this.module._free(at);
+  }
+
+  // A line speed chosen while the program runs takes effect at once:
+  // what is on the line comes at the new speed, or all of it now.
+  setBaud(baud) {
+    if (baud === 0) {
+      const line = this.line;
+      this.line = null;
+      if (line !== null) line.flush();
+    } else if (this.line === null) {
+      this.line = new Line(baud, (bytes) => this.decode(bytes));
+    } else {
+      this.line.setBaud(baud);
+    }
+  }
+
+  // What is shown in its turn: now, or after the bytes still on the line.
+  inTurn(action) {
+    if (this.line === null) action();
+    else this.line.then(action);
+  }
+
+  // The output's end: a character cut off by it shows as a blank.
+  endOutput() {
+    this.module._webEndOutput();
+    this.show(utf8Decoder.decode(resultBytes(this.module)));
+  }
+
+  // Text for the screen; the bell rings instead of showing.
+  show(text) {
+    if (text.includes(BELL)) {
+      for (const c of text) if (c === BELL) ringBell();
+      text = text.replaceAll(BELL, '');
+    }
+    state.pending += text;
+    if (text.includes('\n') || state.pending.length > 4096) scheduleDraw();
+  }
+
+  // The program reads at most size bytes: what is there of the input,
+  // as from a pipe, else the next line typed, or null at the end of the
+  // input.
+  read(size) {
+    releaseClock();   // the program has started, and seeded
+    return new Promise((resolve) => {
+      this.waiting = { size, resolve };
+      this.deliver(false);
+    });
+  }
+
+  // Serves the waiting read, if there is one and input to serve it.
+  // fresh: the user just typed, so the program starts on it now. While
+  // it goes on with input that was already there, the page lets the
+  // browser draw and take keys every BUSY_MS of it.
+  deliver(fresh) {
+    if (this.waiting === null) return;
+    if (this.input.length === 0 && !this.ended) {
+      showPending();   // the program waits for the user
+      return;
+    }
+    const { size, resolve } = this.waiting;
+    this.waiting = null;
+    const bytes = this.input.length > 0 ? this.take(Math.min(size, PIPE_BYTES)) : null;
+    const now = performance.now();
+    if (fresh) this.busySince = now;
+    if (now - this.busySince < BUSY_MS) {
+      resolve(bytes);
+      return;
+    }
+    showPending();
+    setTimeout(() => {
+      this.busySince = performance.now();
+      resolve(bytes);
+    }, 0);
+  }
+
+  // At most size bytes from the front of the input.
+  take(size) {
+    const first = this.input[0];
+    if (first.length <= size) {
+      this.input.shift();
+      return first;
+    }
+    this.input[0] = first.subarray(size);
+    return first.subarray(0, size);
+  }
+
+  type(bytes) {
+    this.input.push(bytes);
+    this.deliver(true);
+  }
+
+  endInput() {
+    this.ended = true;
+    this.deliver(true);
+  }
+}
+
+const FINDINGS_SHOWN = 50;
+
+const isExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 'number';
+
+// Starts the program afresh, on the grammar of this visit, at the seed of
+// the screen's link or the present second.
+export async function start() {
+  if (state.run !== null && state.run.line !== null) state.run.line.stop();
+  const current = new Run();
+  state.run = current;
+  resetScreen();
+  state.seed = null;
+  elements.seedLabel.textContent = '–';
+  elements.shareLine.hidden = true;
+  elements.restartButton.hidden = true;
+  say('Starting…');
+  if (state.choice === undefined) {
+    const kept = await loadChoice();
+    if (state.choice === undefined) state.choice = kept;
+  }
+  if (state.run !== current) return;
+  const chosen = state.choice;
+  const module = await createVelmoran({
+    noInitialRun: true,
+    // The single-file page carries the program inside it.
+    ...(window.velmoranWasm ? { wasmBinary: window.velmoranWasm } : {}),
+    stdin: () => null,
+    awaitInput: (size) => (state.run === current ? current.read(size) : new Promise(() => {})),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  });
+  if (state.run !== current) return;
+  current.module = module;
+  attachScreen(module, (at, size) => state.run === current && current.write(at, size));
+  if (chosen !== null) {
+    elements.grammarLabel.textContent = chosen.name;
+    let grammar;
+    try {
+      grammar = prepareGrammar(module, chosen.name, chosen.bytes);
+    } catch (e) {
+      say(`Not started: ${chosen.name} could not be converted (${e.message}).`);
+      finish(current, null);
+      return;
+    }
+    if (grammar.messages.length > 0) {
+      const lines = firstLines(grammar.messages, FINDINGS_SHOWN);
+      appendToScreen(document.createTextNode(lines.join('\n') + '\n'));
+      say(`Not started: ${chosen.name} is a UTF-8 source that cannot be turned into Shift-JIS.`);
+      finish(current, null);
+      return;
+    }
+    if (grammar.converted) elements.grammarLabel.textContent = `${chosen.name} (UTF-8, converted)`;
+  } else {
+    elements.grammarLabel.textContent = 'the shipped grammar';
+  }
+  say(touchOnly.matches ? 'Running. Enter shows messages, l lists, . ends.'
+    : 'Running. Enter shows messages, l lists, . ends; Ctrl-D at an empty prompt ends the input.');
+  if (!touchOnly.matches) elements.keyboard.focus();
+  state.shipped = chosen === null;
+  const second = startSecond(linkSeed(router.link()));
+  state.seed = second % SEED_SPAN;
+  elements.seedLabel.textContent = String(state.seed);
+  let status;
+  try {
+    holdClock(second);
+    status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+    // What returning from main does: all pending output is written.
+    module._fflush(0);
+  } catch (e) {
+    if (!isExitStatus(e)) {
+      releaseClock();
+      if (state.run !== current) return;
+      showPending();
+      say(`The program stopped on an error of the page: ${e}`);
+      finish(current, null);
+      return;
+    }
+    status = e.status;
+  }
+  releaseClock();
+  if (state.run !== current) return;
+  current.inTurn(() => {
+    if (state.run !== current) return;
+    current.endOutput();
+    showPending();
+    finish(current, status);
+  });
+}
+
+function finish(current, status) {
+  current.finished = true;
+  cursor.hidden = true;
+  if (status !== null) say(`The program ended with exit status ${status}.`);
+  elements.restartButton.hidden = false;
+  if (!touchOnly.matches) elements.restartButton.focus();
+}

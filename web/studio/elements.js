@@ -1,0 +1,66 @@
+// The studio's elements: its bar, the editor's box, the findings, the
+// phrases and the derivation, made here (the page's markup holds none of
+// them) and put in the page by studio.js.
+export const LARGEST_SEED = 4294967295;   // as natterix sample --seed takes
+
+export const el = (tag, props = {}, ...children) => {
+  const node = Object.assign(document.createElement(tag), props);
+  node.append(...children);
+  return node;
+};
+export const button = (text, id) => el('button', { type: 'button', id, textContent: text });
+
+const shippedButton = button('Shipped grammar', 'studio-shipped');
+const starterButton = button('Starter', 'studio-starter');
+const fileInput = el('input', { type: 'file', id: 'studio-file', accept: '.txt,text/plain' });
+const loadLabel = el('label', { className: 'button' }, 'Open a source…', fileInput);
+const playButton = button('Play', 'studio-play');
+const sourceButton = button('Download source', 'studio-download-source');
+const dataButton = button('Download Natterix.dat', 'studio-download-data');
+const closeLink = el('a', { href: '#', className: 'button', id: 'studio-close', textContent: 'Back to the screen' });
+const nameLabel = el('span', { id: 'studio-name' });
+const note = el('span', { id: 'studio-note' });
+const editorBox = el('div', { id: 'studio-editor' });
+const summary = el('p', { id: 'studio-summary' });
+const findingList = el('ol', { id: 'studio-findings' });
+const ruleSelect = el('select', { id: 'studio-rule', 'aria-label': 'rule' });
+const seedInput = el('input', { type: 'number', id: 'studio-seed', min: '0', max: String(LARGEST_SEED), value: '1' });
+const rerollButton = button('Reroll', 'studio-reroll');
+const phraseList = el('ol', { id: 'studio-phrases' });
+const derivation = el('pre', { id: 'studio-derivation' });
+
+const section = el('section', { id: 'studio', lang: 'en', hidden: true },
+  el('div', { className: 'studio-bar' },
+    shippedButton, starterButton, loadLabel, playButton, sourceButton, dataButton, closeLink,
+    el('span', { className: 'grammar' }, 'Source: ', nameLabel, note)),
+  el('div', { className: 'studio-panes' },
+    editorBox,
+    el('div', { className: 'studio-side' },
+      el('h2', { textContent: 'Findings' }), summary, findingList,
+      el('h2', { textContent: 'Phrases' }),
+      el('p', { className: 'studio-sample' },
+        el('label', {}, 'from ', ruleSelect), ' ', el('label', {}, 'seed ', seedInput), ' ', rerollButton),
+      phraseList,
+      el('h2', { textContent: 'Where it came from' }), derivation)));
+
+export const parts = {
+  section,
+  shippedButton,
+  starterButton,
+  fileInput,
+  loadLabel,
+  playButton,
+  sourceButton,
+  dataButton,
+  closeLink,
+  nameLabel,
+  note,
+  editorBox,
+  summary,
+  findingList,
+  ruleSelect,
+  seedInput,
+  rerollButton,
+  phraseList,
+  derivation,
+};

@@ -1,0 +1,37 @@
+// All of natterix check's findings about a grammar file chosen for the
+// screen, in a place below it, where the program's own message says only
+// the first; from there the file opens in the studio.
+import { firstLines } from '../shared/files.js';
+import { studio } from './state.js';
+import { el, button } from './elements.js';
+import { check } from './calls.js';
+import { openBytes } from './source.js';
+import { FINDINGS_SHOWN } from './findings.js';
+
+// door: the page's door (window.velmoranPage).
+export function showLoadedFindings(door) {
+  const box = el('div', { id: 'loaded-findings', lang: 'en', hidden: true });
+  door.placeBelowScreen(box);
+  door.onGrammarChosen(async (chosen) => {
+    box.hidden = true;
+    // The shipped grammar, or a file the page refused unread.
+    if (chosen === null || chosen.bytes === null) return;
+    const { name, bytes } = chosen;
+    await studio.ready;
+    let answer;
+    try {
+      answer = check(name, bytes);
+    } catch (e) {
+      return;
+    }
+    box.textContent = '';
+    box.hidden = answer.findings.length === 0;
+    if (answer.findings.length === 0) return;
+    const lines = firstLines(answer.findings.map((f) => f.text.replace(/\n$/, '')), FINDINGS_SHOWN);
+    const edit = button('Edit it in the studio', 'loaded-edit');
+    edit.addEventListener('click', () => {
+      if (openBytes(name, bytes)) door.go('studio');
+    });
+    box.append(el('p', { textContent: `natterix check ${name}:` }), el('pre', { textContent: lines.join('\n') }), edit);
+  });
+}

@@ -1,0 +1,112 @@
+'use strict';
+// The page as its tests use it: a fresh page, the screen read as a person
+// reads it, typing at the prompt, and the common ending of a test's page.
+
+const assert = require('node:assert/strict');
+
+const WAIT = { timeout: 20000, polling: 50 };
+
+// A fresh page of site (browser.js's useSite) with a storage of its own; with clock (seconds), the page's
+// Date says that second from the start; before runs in the page before
+// its own script (every visit); viewport as puppeteer's setViewport takes
+// it; link is what follows the page's address ('#seed=5', say); url
+// another address (the single file on disk).
+async function openPage(site, { clock, before, viewport, link = '', url } = {}) {
+  const context = await site.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewport(viewport || { width: 800, height: 600 });
+  if (before !== undefined) await page.evaluateOnNewDocument(before);
+  if (clock !== undefined) {
+    await page.evaluateOnNewDocument((ms) => {
+      Date.now = () => ms;
+    }, clock * 1000);
+  }
+  // Counts the bell's flashes of the screen.
+  await page.evaluateOnNewDocument(() => {
+    window.flashes = 0;
+    document.addEventListener('DOMContentLoaded', () => {
+      const screen = document.getElementById('screen');
+      if (screen === null) return;
+      new MutationObserver(() => {
+        if (screen.classList.contains('flash')) window.flashes += 1;
+      }).observe(screen, { attributes: true, attributeFilter: ['class'] });
+    });
+  });
+  await page.goto(url || site.baseUrl + link);
+  page.context = context;
+  return page;
+}
+
+// The screen as a person reads it (text), what the program wrote (output:
+// the screen without the echo of typed lines), and the typed lines as
+// echoed.
+function readScreen(page) {
+  return page.evaluate(() => {
+    const root = document.getElementById('text');
+    let text = '';
+    let output = '';
+    const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walk.nextNode(); node !== null; node = walk.nextNode()) {
+      if (node.parentElement.closest('.cursor')) continue;
+      text += node.data;
+      if (!node.parentElement.closest('.echo')) output += node.data;
+    }
+    return {
+      text,
+      output,
+      echoes: [...root.querySelectorAll('.echo:not(.typing)')].map((n) => n.textContent),
+      status: document.getElementById('status').textContent,
+      grammar: document.getElementById('grammar-name').textContent,
+    };
+  });
+}
+
+// Waits until the program has answered every typed line and waits for
+// the next one at the "--> " prompt.
+function waitForPrompt(page) {
+  return page.waitForFunction(() => {
+    const last = document.querySelector('#text .typing').previousSibling;
+    return last !== null && last.nodeType === Node.TEXT_NODE && last.textContent.endsWith('--> ');
+  }, WAIT);
+}
+
+function waitForStatus(page, pattern) {
+  return page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent),
+    WAIT, pattern.source);
+}
+
+async function typeLine(page, line) {
+  await page.focus('#keyboard');
+  if (line !== '') await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+}
+
+async function endInput(page) {
+  await page.focus('#keyboard');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyD');
+  await page.keyboard.up('Control');
+}
+
+// Types lines one at a time, each once the program waits for it; the
+// last one, ".", ends the program, as does endOfInput after the lines.
+async function runSession(page, lines, { endOfInput = false } = {}) {
+  await waitForPrompt(page);
+  for (const [i, line] of lines.entries()) {
+    await typeLine(page, line);
+    if (i < lines.length - 1 || endOfInput) await waitForPrompt(page);
+  }
+  if (endOfInput) await endInput(page);
+  await waitForStatus(page, /exit status \d+/);
+}
+
+// The common ending of a test's page: no error of the page's script on
+// the way, and the page's browser context closed.
+async function closePage(page) {
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+}
+
+module.exports = { WAIT, openPage, readScreen, waitForPrompt, waitForStatus, typeLine, endInput, runSession, closePage };
