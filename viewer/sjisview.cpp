@@ -2,7 +2,8 @@
 // input to standard output, converting CP932 to UTF-8 as the bytes arrive
 // (by the screen decoder that every part shows Shift-JIS with), so that a
 // prompt shows before the program behind it waits for a line; with
-// --baud, at the pace of a serial line, and with --sjis unconverted. Ends
+// --baud, at the pace of a serial line, and with --sjis unconverted; with
+// --record, also into an asciicast recording, at the wall clock's times. Ends
 // with status 0 when the input ends; 1 when the input cannot be read or
 // the output cannot be written; 2 on a wrong command line.
 #include <unistd.h>
@@ -13,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <optional>
 #include <thread>
 
 #include "cp932/screen_decoder.h"
 #include "platform/fd_io.h"
 #include "platform/io_limits.h"
+#include "viewer/cast_file.h"
 #include "viewer/line_pace.h"
 #include "viewer/line_speed.h"
 
@@ -36,7 +39,7 @@ int fail(const char* what) {
 }
 
 constexpr char USAGE[] =
-    "usage: sjisview [--baud N] [--sjis] < SHIFT-JIS > UTF-8\n"
+    "usage: sjisview [--baud N] [--sjis] [--record FILE] < SHIFT-JIS > UTF-8\n"
     "       sjisview --help | --version\n";
 constexpr char HELP[] =
     "Copies standard input to standard output, converting Shift-JIS (code\n"
@@ -54,6 +57,9 @@ constexpr char HELP[] =
     "             no rush to make up for the time\n"
     "  --sjis     pass the bytes on unchanged, not converted (with --baud,\n"
     "             for a Shift-JIS terminal)\n"
+    "  --record FILE  write what is shown to FILE as well, as an asciicast v2\n"
+    "             recording (UTF-8, 80 columns, the terminal's rows), each\n"
+    "             event at the time it was shown; asciinema plays it\n"
     "  --help     this text\n"
     "  --version  the version\n";
 constexpr int EXIT_USAGE = 2;
@@ -66,11 +72,24 @@ int usageError(const char* problem, const char* what) {
 
 ScreenDecoder decoder;
 bool converting = true;
+const char* recordPath = nullptr;
+CastFile recording;
+const auto started = std::chrono::steady_clock::now();
 
-// Shows size bytes at data: converted, or as they are.
-bool show(const char* data, std::size_t size) {
-  if (!converting) return writeAll(STDOUT_FILENO, data, size);
-  return writeAll(STDOUT_FILENO, shown, decoder.feed(data, size, shown));
+// Records text as shown now; false when the recording cannot be written.
+bool record(std::size_t size) {
+  auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+  return recording.shown(static_cast<std::uint64_t>(at.count()), std::string_view(shown, size));
+}
+
+// Shows size bytes at data: converted, or as they are; and records them
+// (converted) if asked. What cannot be written, if anything.
+const char* show(const char* data, std::size_t size) {
+  std::size_t converted = converting || recordPath != nullptr ? decoder.feed(data, size, shown) : 0;
+  if (!(converting ? writeAll(STDOUT_FILENO, shown, converted) : writeAll(STDOUT_FILENO, data, size)))
+    return "cannot write standard output";
+  if (recordPath != nullptr && !record(converted)) return recordPath;
+  return nullptr;
 }
 
 }   // namespace
@@ -88,6 +107,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sjis") == 0) {
       converting = false;
+    } else if (std::strcmp(argv[i], "--record") == 0) {
+      if (i + 1 == argc) return usageError("no file after", argv[i]);
+      recordPath = argv[++i];
     } else if (std::strcmp(argv[i], "--baud") == 0) {
       if (i + 1 == argc) return usageError("no line speed after", argv[i]);
       std::optional<std::uint32_t> read = readLineSpeed(argv[++i], MAX_BAUD);
@@ -102,6 +124,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_IGN);
   // Past a file-size limit a write fails and is reported, as any other.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (recordPath != nullptr && !recording.open(recordPath, STDOUT_FILENO)) return fail(recordPath);
   LinePace pace(baud == 0 ? 1 : baud);
   for (;;) {
     ssize_t got = readSome(STDIN_FILENO, chunk, sizeof chunk);
@@ -109,7 +132,7 @@ int main(int argc, char** argv) {
     if (got == 0) break;
     auto size = static_cast<std::size_t>(got);
     if (baud == 0) {
-      if (!show(chunk, size)) return fail("cannot write standard output");
+      if (const char* failed = show(chunk, size)) return fail(failed);
       continue;
     }
     // Each byte passed on as soon as its time comes, with those whose time
@@ -121,10 +144,14 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(pace.nextDue());
         continue;
       }
-      if (!show(chunk + at, arrived)) return fail("cannot write standard output");
+      if (const char* failed = show(chunk + at, arrived)) return fail(failed);
       at += arrived;
     }
   }
-  if (converting && !writeAll(STDOUT_FILENO, shown, decoder.finish(shown))) return fail("cannot write standard output");
+  if (converting || recordPath != nullptr) {
+    std::size_t last = decoder.finish(shown);
+    if (converting && !writeAll(STDOUT_FILENO, shown, last)) return fail("cannot write standard output");
+    if (recordPath != nullptr && !(record(last) && recording.close())) return fail(recordPath);
+  }
   return 0;
 }
