@@ -34,7 +34,7 @@ dpkg-deb -x "$deb" "$root" || { echo "FAILED: dpkg-deb -x $deb"; exit 1; }
 version=$(dpkg-deb -f "$deb" Version)
 
 for file in usr/games/velmoran usr/games/natterix usr/games/sjisview \
-  usr/lib/games/velmoran/velmoran usr/share/games/velmoran/Natterix.dat \
+  usr/lib/games/velmoran/velmoran usr/lib/games/velmoran/velmoran-attract usr/share/games/velmoran/Natterix.dat \
   usr/share/man/man6/velmoran.6.gz usr/share/man/man1/natterix.1.gz usr/share/man/man1/sjisview.1.gz \
   usr/share/doc/velmoran/copyright usr/share/doc/velmoran/changelog.gz usr/share/doc/velmoran/examples/starter.txt; do
   [ -e "$root/$file" ] || fail "the package holds no /$file"

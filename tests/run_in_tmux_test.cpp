@@ -4,7 +4,8 @@
 // terminal back to the shell until fg (as often as it is typed), and "."
 // ends the run with status 0; a launcher killed from outside or by the
 // shell gives the terminal back and leaves nothing behind; a seed's screen
-// at a line speed behaves the same. Skipped where tmux is not installed.
+// at a line speed behaves the same; attract mode ends at a key or at its
+// time, the terminal as it was. Skipped where tmux is not installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/cast_events.h"
 #include "tests/support/live_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -319,6 +321,74 @@ TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
   pane.keys({"C-d"});
   ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+}
+
+// Runs command at the pane's shell (the status'th shown) and gives the
+// file it wrote into dir.
+std::string runAtTheShell(TmuxSession& pane, const std::string& command, std::size_t status,
+                          const std::string& file) {
+  pane.type(command);
+  pane.keys({"Enter"});
+  EXPECT_TRUE(pane.waitFor(statuses(status))) << pane.screen();
+  return readFile(file);
+}
+
+// Attract mode typed at a shell: it plays by itself (a second prompt comes
+// with nothing typed), a key ends it with status 0, the key goes nowhere
+// (the shell's next line runs as typed) and the terminal's settings are
+// as they were; its recording reads back in asciinema, which plays it.
+TEST(AttractInATerminal, PlaysUntilAKeyAndGivesTheTerminalBackAsItWas) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  TmuxSession pane(interactiveShell(dir.path(), "LANG=C.UTF-8"));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  const std::string before = runAtTheShell(pane, "stty -g > before", 2, dir.path() + "/before");
+  ASSERT_FALSE(before.empty());
+
+  pane.type(std::string("'") + BUILD_LAUNCHER + "' --shipped-grammar --attract --seed 4242 --record rec.cast");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(2))) << pane.screen();
+  pane.keys({"x"});
+  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+  EXPECT_EQ(runAtTheShell(pane, "stty -g > after", 4, dir.path() + "/after"), before);
+  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 4));
+
+  Cast cast = readCast(readFile(dir.path() + "/rec.cast"));
+  ASSERT_TRUE(cast.valid) << cast.error;
+  std::string recorded = castText(cast);
+  EXPECT_GE(promptsIn(recorded), 2u);
+  for (const char* text : {"Velmoran Version 最初", "[Ret/番号]読む", "ｱﾍﾟ"})
+    EXPECT_NE(recorded.find(text), std::string::npos) << text << " not recorded:\n" << recorded;
+  // asciinema cat reads /dev/tty, so at the pane's shell.
+  EXPECT_EQ(runAtTheShell(pane, "asciinema cat rec.cast > cat.txt", 6, dir.path() + "/cat.txt"), recorded);
+  EXPECT_EQ(statusesShown(pane.screen())[5], "0") << pane.screen();
+  const std::size_t promptsBefore = promptsIn(pane.screen());
+  runAtTheShell(pane, "asciinema play -i 0.2 rec.cast", 7, dir.path() + "/rec.cast");
+  EXPECT_EQ(statusesShown(pane.screen())[6], "0") << pane.screen();
+  EXPECT_GE(promptsIn(pane.screen()), promptsBefore + promptsIn(recorded)) << pane.screen();
+}
+
+// --exit-after ends it by itself, at a line speed too, with status 0 and
+// the terminal as it was.
+TEST(AttractInATerminal, EndsAfterItsTime) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  TmuxSession pane(interactiveShell(dir.path(), "LANG=C.UTF-8"));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  const std::string before = runAtTheShell(pane, "stty -g > before", 2, dir.path() + "/before");
+  const auto typed = std::chrono::steady_clock::now();
+  pane.type(std::string("'") + BUILD_LAUNCHER + "' --shipped-grammar --attract --baud 2400 --exit-after 6s");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(6));
+  EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
+  EXPECT_GE(promptsIn(pane.screen()), 1u) << pane.screen();
+  EXPECT_EQ(runAtTheShell(pane, "stty -g > after", 4, dir.path() + "/after"), before);
   EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/screen.h"
 #include "cp932/screen_decoder.h"
+#include "tests/support/cast_events.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -213,6 +214,43 @@ TEST(LineSpeed, ReadsDigitsAsANumberIsWrittenAndNothingElse) {
   // The largest offered speed bounds the offered reading, not a wider one.
   EXPECT_EQ(readLineSpeed("19201", 19200), std::nullopt);
   for (std::uint32_t baud : LINE_SPEEDS) EXPECT_EQ(readOfferedLineSpeed(std::to_string(baud)), baud);
+}
+
+// --record keeps what was shown, converted even with --sjis, in asciicast
+// v2 with its line ends as a terminal receives them; at a line speed in a
+// few events a second (a frame each), not one a byte; a file that cannot
+// be written is said so before anything is shown.
+TEST(Viewer, RecordsWhatItShows) {
+  ScratchDir dir;
+  const std::string screen = std::string(BANNER) + PROMPT_LINE + "\x8D" + "\n" + INPUT_PROMPT;
+  const std::string utf8 = screenUtf8(screen);
+  for (std::vector<std::string> options :
+       {std::vector<std::string>{}, {"--sjis"}, {"--baud", "2400"}, {"--baud", "9600", "--sjis"}}) {
+    std::string what;
+    for (const std::string& option : options) what += option + " ";
+    const std::string path = dir.path() + "/shown.cast";
+    std::vector<std::string> argv{SJISVIEW_BINARY, "--record", path};
+    argv.insert(argv.end(), options.begin(), options.end());
+    RunResult run = runCommand(dir.path(), screen, argv);
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    Cast cast = readCast(readFile(path));
+    ASSERT_TRUE(cast.valid) << what << cast.error;
+    EXPECT_EQ(cast.width, 80);
+    EXPECT_EQ(cast.height, 25) << "no terminal: the MS-DOS screen's rows";
+    EXPECT_EQ(castText(cast), withCrLf(utf8)) << what;
+    if (options.size() >= 2) {
+      // 2400: the bytes take about 0.6 s, so some 15 frames.
+      double seconds = cast.events.back().seconds;
+      EXPECT_GE(seconds, 0.9 * static_cast<double>(screen.size()) * 10 / std::stod(options[1])) << what;
+      EXPECT_LE(cast.events.size(), static_cast<std::size_t>(seconds / 0.04) + 2) << what;
+      EXPECT_GT(cast.events.size(), 1u) << what;
+    }
+  }
+  const char* const unwritable[] = {SJISVIEW_BINARY, "--record", "/nonexistent/shown.cast", nullptr};
+  RunResult refused = runCommand(dir.path(), screen, unwritable);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("/nonexistent/shown.cast: No such file or directory"), std::string::npos) << refused.err;
 }
 
 // --sjis passes every byte on as it is, at a line speed or not; paced, the
