@@ -66,10 +66,10 @@ class Autoplay {
   ScreenDecoder decoder_;
   std::string waiting_;   // output not shown yet
   std::size_t waitingFrom_ = 0;
-  std::string tail_;   // the last bytes of output, to see the prompt
+  std::string tail_;             // the last bytes of output, to see the prompt
   std::size_t batchBytes_ = 0;   // output since the last Send
-  std::uint64_t sentAt_ = 0;   // the last Send's time, 0 before any
-  std::uint64_t shownAt_ = 0;   // the last Show's
+  std::uint64_t sentAt_ = 0;     // the last Send's time, 0 before any
+  std::uint64_t shownAt_ = 0;    // the last Show's
   bool ended_ = false;
   bool finished_ = false;
   // The line being typed: planned once the prompt is shown; keys_ of

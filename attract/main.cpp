@@ -141,9 +141,7 @@ class Session {
   // The recording's last event and the file closed; false when it cannot
   // be written.
   bool finishRecording() { return options_.recordPath == nullptr || recording_.close(); }
-  bool openRecording() {
-    return options_.recordPath == nullptr || recording_.open(options_.recordPath, STDOUT_FILENO);
-  }
+  bool openRecording() { return options_.recordPath == nullptr || recording_.open(options_.recordPath, STDOUT_FILENO); }
   const char* failed() const { return what_; }
   // Whether the screen's last byte shown ends a line.
   bool atLineStart() const { return atLineStart_; }
@@ -195,9 +193,9 @@ class Session {
         stop = Stop::Limit;
         return false;
       }
-      int timeout = options_.endAt == NO_END ? -1
-                                             : static_cast<int>(std::min<std::uint64_t>(
-                                                   (options_.endAt - current + MS - 1) / MS, 1000));
+      int timeout = options_.endAt == NO_END
+                        ? -1
+                        : static_cast<int>(std::min<std::uint64_t>((options_.endAt - current + MS - 1) / MS, 1000));
       if (poll(fds, 2, timeout) < 0) continue;
       if (fds[1].revents != 0 && keyCame()) {
         stop = Stop::Key;

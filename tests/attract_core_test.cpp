@@ -78,11 +78,12 @@ TEST(Duration, TakesAWholeNumberWithItsUnit) {
     bool valid;
     std::uint64_t seconds;
   } cases[] = {
-      {"90s", true, 90},       {"30m", true, 1800},  {"2h", true, 7200}, {"1s", true, 1},
-      {"007m", true, 420},     {"999999h", true, 999999ULL * 3600},    {"0s", false, 0},
-      {"000h", false, 0},      {"1000000s", false, 0},                 {"90", false, 0},
-      {"s", false, 0},         {"1.5m", false, 0},   {"-5s", false, 0},  {"5 s", false, 0},
-      {"5S", false, 0},        {"5d", false, 0},     {"5ss", false, 0},  {"", false, 0},
+      {"90s", true, 90}, {"30m", true, 1800}, {"2h", true, 7200},
+      {"1s", true, 1},   {"007m", true, 420}, {"999999h", true, 999999ULL * 3600},
+      {"0s", false, 0},  {"000h", false, 0},  {"1000000s", false, 0},
+      {"90", false, 0},  {"s", false, 0},     {"1.5m", false, 0},
+      {"-5s", false, 0}, {"5 s", false, 0},   {"5S", false, 0},
+      {"5d", false, 0},  {"5ss", false, 0},   {"", false, 0},
   };
   for (const Case& c : cases) {
     std::uint64_t ns = 12345;
@@ -150,14 +151,15 @@ TEST(SeededReader, PausesLongerAfterALongBatchUnlessItCameSlowly) {
 // A stand-in for the forum: a screen of its own for each line typed, the
 // prompt last; "." is never typed to it.
 std::string screenFor(const std::string& line, int n) {
-  std::string text = line == "l\n" ? "\x83\x8A\x83\x58\x83\x67 list\n" : "\x96\x7B\x95\xB6 body " + std::to_string(n) + "\n";
+  std::string text =
+      line == "l\n" ? "\x83\x8A\x83\x58\x83\x67 list\n" : "\x96\x7B\x95\xB6 body " + std::to_string(n) + "\n";
   if (line == "\n") text.append(static_cast<std::size_t>(n * 53 % 700), 'x').append("\n\a");
   return text + PROMPT_LINE + INPUT_PROMPT;
 }
 
 struct Played {
-  std::string events;        // the recording's
-  std::string shown;         // the screen's UTF-8
+  std::string events;   // the recording's
+  std::string shown;    // the screen's UTF-8
   std::vector<std::string> sent;
   std::vector<std::uint64_t> sentAt;
 };

@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/cast_events.h"
@@ -67,8 +67,7 @@ TEST(Attract, EndsWithTheProgramWhenTerminated) {
   std::optional<int> status = run.waitFor(HANG_BOUND);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
-  for (int i = 0; i < 100 && !sessionProcesses(run.pid()).empty(); ++i)
-    std::this_thread::sleep_for(milliseconds(100));
+  for (int i = 0; i < 100 && !sessionProcesses(run.pid()).empty(); ++i) std::this_thread::sleep_for(milliseconds(100));
   EXPECT_EQ(sessionProcesses(run.pid()), std::vector<pid_t>{}) << "the program was left running";
 }
 
@@ -84,10 +83,15 @@ TEST(Attract, EndsWithTheProgramsStatusWhenItEnds) {
 
 TEST(Attract, RefusesAWrongCommandLine) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"--exit-after", "0s", "--", "true"}, {"--exit-after", "10", "--", "true"}, {"--exit-after", "1.5m", "--", "true"},
-      {"--seed", "-1", "--", "true"},       {"--seed", "4294967296", "--", "true"},
-      {"--baud", "0", "--", "true"},        {"--record"},
-      {"--loud", "--", "true"},             {"--seed", "1"},
+      {"--exit-after", "0s", "--", "true"},
+      {"--exit-after", "10", "--", "true"},
+      {"--exit-after", "1.5m", "--", "true"},
+      {"--seed", "-1", "--", "true"},
+      {"--seed", "4294967296", "--", "true"},
+      {"--baud", "0", "--", "true"},
+      {"--record"},
+      {"--loud", "--", "true"},
+      {"--seed", "1"},
       {"--seed", "1", "--"},
   };
   ScratchDir dir;
@@ -119,8 +123,8 @@ std::string screenWithEcho(const std::string& seed, const std::vector<std::strin
   std::string input;
   for (const std::string& line : lines) input += line + "\n";
   ScratchDir dir;
-  const char* const argv[] = {NATTERIX_BINARY, "screen", "--utf8", "--banner", "--seed", seed.c_str(),
-                              "--",            SHIPPED_GRAMMAR, nullptr};
+  const char* const argv[] = {NATTERIX_BINARY, "screen", "--utf8",        "--banner", "--seed",
+                              seed.c_str(),    "--",     SHIPPED_GRAMMAR, nullptr};
   RunResult program = runCommand(dir.path(), input, argv);
   std::string screen = program.err + program.out;
   std::string shown;

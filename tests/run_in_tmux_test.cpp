@@ -326,12 +326,18 @@ TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
 
 // Runs command at the pane's shell (the status'th shown) and gives the
 // file it wrote into dir.
-std::string runAtTheShell(TmuxSession& pane, const std::string& command, std::size_t status,
-                          const std::string& file) {
+std::string runAtTheShell(TmuxSession& pane, const std::string& command, std::size_t status, const std::string& file) {
   pane.type(command);
   pane.keys({"Enter"});
   EXPECT_TRUE(pane.waitFor(statuses(status))) << pane.screen();
   return readFile(file);
+}
+
+// The terminal's settings (stty -g) once the pane's shell has started,
+// its second status shown next; empty when it did not start.
+std::string settingsAtStart(TmuxSession& pane, const std::string& dir) {
+  if (!pane.started() || !pane.waitFor(statuses(1))) return "";
+  return runAtTheShell(pane, "stty -g > before", 2, dir + "/before");
 }
 
 // Attract mode typed at a shell: it plays by itself (a second prompt comes
@@ -342,10 +348,8 @@ TEST(AttractInATerminal, PlaysUntilAKeyAndGivesTheTerminalBackAsItWas) {
   if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
   TmuxSession pane(interactiveShell(dir.path(), "LANG=C.UTF-8"));
-  ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
-  const std::string before = runAtTheShell(pane, "stty -g > before", 2, dir.path() + "/before");
-  ASSERT_FALSE(before.empty());
+  const std::string before = settingsAtStart(pane, dir.path());
+  ASSERT_FALSE(before.empty()) << pane.screen();
 
   pane.type(std::string("'") + BUILD_LAUNCHER + "' --shipped-grammar --attract --seed 4242 --record rec.cast");
   pane.keys({"Enter"});
@@ -378,9 +382,8 @@ TEST(AttractInATerminal, EndsAfterItsTime) {
   if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
   TmuxSession pane(interactiveShell(dir.path(), "LANG=C.UTF-8"));
-  ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
-  const std::string before = runAtTheShell(pane, "stty -g > before", 2, dir.path() + "/before");
+  const std::string before = settingsAtStart(pane, dir.path());
+  ASSERT_FALSE(before.empty()) << pane.screen();
   const auto typed = std::chrono::steady_clock::now();
   pane.type(std::string("'") + BUILD_LAUNCHER + "' --shipped-grammar --attract --baud 2400 --exit-after 6s");
   pane.keys({"Enter"});
@@ -424,8 +427,7 @@ TEST(NatterixBuild, RefusesToWriteTheDataFileToATerminal) {
   ASSERT_TRUE(pane.waitFor([](const std::string& s) { return !statusesShown(s).empty(); })) << pane.screen();
   std::string screen = pane.screen();
   EXPECT_EQ(statusesShown(screen)[0], "2") << screen;
-  EXPECT_NE(screen.find("natterix: not writing the Shift-JIS data file to the terminal"), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("natterix: not writing the Shift-JIS data file to the terminal"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Natterix Data Format"), std::string::npos) << screen;
 }
 

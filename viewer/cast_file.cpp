@@ -27,20 +27,25 @@ bool CastFile::shown(std::uint64_t at, std::string_view text) {
 
 bool CastFile::close() {
   recorder_.finish(events_);
-  bool written = write() && std::fflush(file_) == 0;
-  int error = errno;
+  bool written = write();
   bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!written) errno = error;
+  if (!written) errno = error_;
   return written && closed;
 }
 
 // Each event as it comes, flushed: a recording is read while it grows
 // (asciinema play of a running session) and outlives a signal.
 bool CastFile::write() {
-  if (failed_) return false;
+  if (failed_) {
+    errno = error_;
+    return false;
+  }
   if (events_.empty()) return true;
-  if (std::fwrite(events_.data(), 1, events_.size(), file_) != events_.size() || std::fflush(file_) != 0) failed_ = true;
+  if (std::fwrite(events_.data(), 1, events_.size(), file_) != events_.size() || std::fflush(file_) != 0) {
+    failed_ = true;
+    error_ = errno;
+  }
   events_.clear();
   return !failed_;
 }

@@ -40,4 +40,5 @@ class CastFile {
   CastRecorder recorder_;
   std::string events_;
   bool failed_ = false;
+  int error_ = 0;   // why it failed
 };

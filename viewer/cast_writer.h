@@ -46,7 +46,7 @@ class CastRecorder {
  private:
   void flush(std::string& out);
 
-  std::string pending_;   // the current frame's text, as recorded
+  std::string pending_;    // the current frame's text, as recorded
   std::uint64_t at_ = 0;   // its last piece's time
   std::uint64_t frame_ = 0;
 };

@@ -24,14 +24,30 @@ bool readString(const std::string& text, std::size_t& at, std::string& out) {
     }
     if (++at >= text.size()) return false;
     switch (text[at]) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '/': out += '/'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '/':
+        out += '/';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'u': {
         if (at + 4 >= text.size()) return false;
         unsigned long code = std::strtoul(text.substr(at + 1, 4).c_str(), nullptr, 16);
@@ -48,7 +64,8 @@ bool readString(const std::string& text, std::size_t& at, std::string& out) {
         }
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return false;
