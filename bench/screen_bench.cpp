@@ -1,5 +1,5 @@
 // The four screen printers on the shipped grammar, writing to /dev/null
-// through a 512-byte buffer as the program writes to a pipe.
+// through a buffer of the program's output block, as it writes to a pipe.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,10 +10,9 @@
 #include "grammar/grammar_limits.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
+#include "platform/io_limits.h"
 
 namespace {
-
-constexpr std::size_t OUTPUT_BLOCK = 512;
 
 // /dev/null with the program's pipe buffering, and the shipped grammar as
 // theGrammar, for one benchmark.
@@ -34,7 +33,7 @@ class ScreenSink {
 
  private:
   std::FILE* out_;
-  char buffer_[OUTPUT_BLOCK];
+  char buffer_[OUTPUT_BLOCK_SIZE];
 };
 
 void BM_IndexLine(benchmark::State& state) {

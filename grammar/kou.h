@@ -18,12 +18,15 @@ class Kou {
   // refused (MAX_ITEMS reached, or the array could not grow), the rule
   // unchanged.
   std::int16_t add(const char* text);
+  // The name, the rule's own: read through here only.
   const char* getName() const { return name; }
   // One stored alternative at random (the rule's own text, not a copy), or
   // null without a draw when the rule has none.
   const char* pick() const;
 
-  char name[NAME_LEN + 1];
   std::int16_t count = 0;
   char** items = nullptr;
+
+ private:
+  char name[NAME_LEN + 1];
 };

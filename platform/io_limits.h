@@ -10,3 +10,6 @@ inline constexpr std::size_t TEXT_READ_BLOCK_SIZE = 64 * 1024;
 // A stream copied as it arrives (the viewer, the tool's screen) moves in
 // blocks of this size: small enough that a prompt shows at once.
 inline constexpr std::size_t COPY_BLOCK_SIZE = 4096;
+// The program's standard output to a file or a pipe is buffered in blocks
+// of this size (platform/console.cpp), as the era's C library did.
+inline constexpr std::size_t OUTPUT_BLOCK_SIZE = 512;

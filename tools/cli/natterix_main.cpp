@@ -210,10 +210,14 @@ int run(int argc, char** argv) {
       return runLink(options);
     case Command::Unlink:
       return runUnlink(options);
-
-    default:
+    case Command::Screen:
       return runScreen(options);
+    case Command::Help:
+    case Command::Version:
+    case Command::None:
+      break;   // answered before the options were read
   }
+  return EXIT_TROUBLE;
 }
 
 }   // namespace
