@@ -83,11 +83,24 @@ test-makefiles:
 # The launcher, natterix and sjisview in PREFIX/bin, the program in
 # PREFIX/libexec/velmoran, the grammar in PREFIX/share/velmoran, the manual
 # pages and the copyright; DESTDIR stages it all elsewhere. The prefix is
-# configured, as the manual pages name the installed paths.
+# configured, as the manual pages name the installed paths. The programs
+# are stripped, as the package's are. Quiet as make run: one line, the
+# rest in the log. What was installed, DESTDIR included, is added to
+# INSTALLED, for make uninstall.
+INSTALL_LOG = $(DEFAULT_BUILD)/make-install.log
+INSTALLED = $(DEFAULT_BUILD)/installed-files.txt
 install:
-	cmake --preset default -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
-	cmake --build --preset install -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(DEFAULT_BUILD)
+	@mkdir -p $(DEFAULT_BUILD) && : >$(INSTALL_LOG)
+	@echo "Installing velmoran into $(DESTDIR)$(PREFIX) (log: $(INSTALL_LOG))"
+	@$(QUIETLY) build $(INSTALL_LOG) cmake --preset default -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	@$(QUIETLY) build $(INSTALL_LOG) cmake --build --preset install -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" $(QUIETLY) build $(INSTALL_LOG) cmake --install $(DEFAULT_BUILD) --strip
+	@bash scripts/installed_files.sh record $(DEFAULT_BUILD)/install_manifest.txt "$(DESTDIR)" $(INSTALLED)
+
+# Removes every file that make install put there, and the directories of
+# velmoran's own that it leaves empty.
+uninstall:
+	@bash scripts/installed_files.sh remove $(INSTALLED)
 
 # The Debian package, built in a directory of its own with Debian's
 # compiler flags (every hardening, taken when the directory is first
@@ -174,10 +187,14 @@ ifeq ($(shell command -v emcc 2>/dev/null),)
 web web-test web-serve:
 	@echo "$@: emcc not found, so no web page (apt-get install emscripten); skipped"
 else
-web: configure
-	cmake --build --preset web-inputs -j $(JOBS)
-	cmake --preset web
-	cmake --build --preset web -j $(JOBS)
+WEB_LOG = $(DEFAULT_BUILD)/make-web.log
+web:
+	@mkdir -p $(DEFAULT_BUILD) && : >$(WEB_LOG)
+	@echo "Building the web page in $(WEB_BUILD)/ (log: $(WEB_LOG))"
+	@$(QUIETLY) build $(WEB_LOG) cmake --preset default
+	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web-inputs -j $(JOBS)
+	@$(QUIETLY) build $(WEB_LOG) cmake --preset web
+	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web -j $(JOBS)
 
 # The tests' packages (web/test/package.json and its lock file), among the
 # web build's own files, as the site's are: the source tree keeps no

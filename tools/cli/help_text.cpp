@@ -95,8 +95,9 @@ constexpr char COMMANDS_AFTER_SAMPLE[] =
     "         link, the file it points to), a device or a named pipe written\n"
     "         through; - or /dev/stdout is standard output.\n"
     "init     Writes a small starter grammar in UTF-8 to FILE (- for standard\n"
-    "         output), each marker explained in a comment; never overwrites a\n"
-    "         file. natterix check --strict passes it; edit it from there.\n";
+    "         output), each marker explained in Japanese and English; never\n"
+    "         overwrites a file. natterix check --strict passes it; edit it\n"
+    "         from there.\n";
 
 constexpr char OPTIONS_AND_STATUS[] =
     "\n"
