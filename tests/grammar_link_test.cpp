@@ -112,7 +112,7 @@ TEST(GrammarLink, ACutOrAlteredLinkIsRefusedInOneLine) {
       // stream is not; elsewhere the characters are no whole bytes.
       {"half", link.substr(0, g + (link.size() - g) / 8 * 4), "ends too soon: the link was cut"},
       {"empty", link.substr(0, g), "ends too soon: the link was cut"},
-      {"inside a byte", link.substr(0, g + (link.size() - g) / 4 * 4 + 1), "not base64url: the link was cut"},
+      {"inside a byte", link.substr(0, g + (link.size() - g - 1) / 4 * 4 + 1), "not base64url: the link was cut"},
       {"not base64url", stray, "not base64url"},
       {"no such block", badBlock, "does not inflate: the link was altered"},
       {"bytes after it", trailing, "bytes follow its grammar"},
