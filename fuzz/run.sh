@@ -9,7 +9,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(loader generate forum encode)
+targets=(loader generate forum encode telnet)
 # Generous: the slowest legitimate input takes well under a second.
 timeout_seconds=25
 
@@ -20,8 +20,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$grown"
   corpora=("$grown" "$here/corpus/$target")
   [ -d "$here/regressions/$target" ] && corpora+=("$here/regressions/$target")
+  # A target's own dictionary, else the grammar's.
+  dict="$here/$target.dict"
+  [ -f "$dict" ] || dict="$here/natterix.dict"
   "$build/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout_seconds" -print_final_stats=1 \
-    -dict="$here/natterix.dict" -artifact_prefix="$build/findings/$target-" "${corpora[@]}" \
+    -dict="$dict" -artifact_prefix="$build/findings/$target-" "${corpora[@]}" \
     >"$build/fuzz-$target.log" 2>&1 </dev/null &
   pids+=($!)
 done
