@@ -24,8 +24,11 @@ constexpr telnet_telopt_t TELOPTS[] = {{TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_
                                        {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
                                        {TELOPT_CHARSET, TELNET_WILL, TELNET_DO},
                                        {-1, 0, 0}};
-// What we offer (WILL) and ask for (DO) as the call begins.
-constexpr unsigned char OFFERED[] = {TELNET_TELOPT_ECHO, TELNET_TELOPT_SGA, TELNET_TELOPT_BINARY, TELOPT_CHARSET};
+// What we offer (WILL) and ask for (DO) as the call begins. A bare
+// client's terminal shows these bytes as they are: only control bytes
+// among them, so that it shows nothing. CHARSET, whose option is '*', is
+// offered once the client has shown that it speaks telnet.
+constexpr unsigned char OFFERED[] = {TELNET_TELOPT_ECHO, TELNET_TELOPT_SGA, TELNET_TELOPT_BINARY};
 constexpr unsigned char ASKED[] = {TELNET_TELOPT_SGA, TELNET_TELOPT_BINARY, TELNET_TELOPT_NAWS, TELNET_TELOPT_TTYPE};
 
 constexpr std::uint64_t bitOf(unsigned char option) { return option < 64 ? std::uint64_t{1} << option : 0; }
@@ -78,6 +81,12 @@ void TelnetLink::receive(const char* bytes, std::size_t size, std::string& data,
   data_ = &data;
   wire_ = &wire;
   telnet_recv(telnet_, bytes, size);
+  if (heardTelnet_ && !charsetOffered_) {
+    charsetOffered_ = true;
+    offersOpen_ |= bitOf(TELOPT_CHARSET);
+    ++waiting_;
+    telnet_negotiate(telnet_, TELNET_WILL, TELOPT_CHARSET);
+  }
   data_ = nullptr;
   wire_ = nullptr;
 }
@@ -110,9 +119,12 @@ void TelnetLink::handle(telnet_event_t& event) {
       break;
     case TELNET_EV_DO:
     case TELNET_EV_DONT: {
+      heardTelnet_ = true;
       bool yes = event.type == TELNET_EV_DO;
       unsigned char option = event.neg.telopt;
       answered(option, true);
+      // Asked for before we offered it: offered no more.
+      if (option == TELOPT_CHARSET) charsetOffered_ = true;
       if (option == TELNET_TELOPT_ECHO) weEcho_ = yes;
       if (option == TELOPT_CHARSET && yes && !charset_ && !charsetAwaited_) {
         std::string request(1, CHARSET_REQUEST);
@@ -125,6 +137,7 @@ void TelnetLink::handle(telnet_event_t& event) {
     }
     case TELNET_EV_WILL:
     case TELNET_EV_WONT:
+      heardTelnet_ = true;
       answered(event.neg.telopt, false);
       if (event.type == TELNET_EV_WILL && event.neg.telopt == TELNET_TELOPT_TTYPE && !ttypeAwaited_) {
         telnet_ttype_send(telnet_);
@@ -141,6 +154,7 @@ void TelnetLink::handle(telnet_event_t& event) {
       }
       break;
     case TELNET_EV_SUBNEGOTIATION:
+      heardTelnet_ = true;
       if (event.sub.telopt == TELOPT_CHARSET) charsetSubnegotiation(event.sub.buffer, event.sub.size);
       break;
     case TELNET_EV_COMPRESS:

@@ -67,6 +67,7 @@ class TelnetLink {
   std::uint64_t offersOpen_ = 0, asksOpen_ = 0;
   int waiting_ = 0;
   bool ttypeAwaited_ = false, charsetAwaited_ = false;
+  bool heardTelnet_ = false, charsetOffered_ = false;
   bool weEcho_ = false;
   bool broken_ = false;
   std::optional<LineEditor::Encoding> charset_;

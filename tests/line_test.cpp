@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +115,10 @@ TEST(LineTest, BareClientAnswersTheQuestionsAndGetsTheTerminalsScreen) {
     SCOPED_TRACE("seed " + std::to_string(c.seed) + " answers " + testing::PrintToString(c.answers));
     LineCall call(VELMORAN_LINE_BINARY, seeded(c.seed));
     ASSERT_TRUE(call.awaitRaw("1 Shift-JIS, 2 UTF-8? ", BOUND));
+    // Its terminal shows our offers as they are: nothing printable.
+    std::string offers = call.raw().substr(0, call.raw().find("\r\n"));
+    EXPECT_TRUE(std::all_of(offers.begin(), offers.end(), [](char b) { return b < 0x20 || b == '\xff' || (b & 0x80); }))
+        << testing::PrintToString(offers);
     ASSERT_TRUE(call.send(c.answers + c.input.typed));
     ASSERT_TRUE(call.awaitClose(BOUND));
     // A bare client gets no telnet: what it shows of our offers aside,
@@ -359,6 +364,56 @@ TEST(LineTest, LogLineTellsTheCallAndNothingTyped) {
         " in " + std::to_string(typed.size()) + " out " + std::to_string(call.raw().size()) + " quit\n"})
     EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
   EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+}
+
+// The longest call ends with NO CARRIER whatever the caller does; SIGTERM
+// (the engine stopping) ends a call the same way, at once.
+TEST(LineTest, SessionLimitAndSigtermEndTheCall) {
+  for (bool byTime : {true, false}) {
+    SCOPED_TRACE(byTime ? "--max-time" : "SIGTERM");
+    std::vector<std::string> args = seeded(21, {"--encoding", "sjis", "--baud", "none"});
+    if (byTime) args.insert(args.end(), {"--max-time", "3"});
+    LineCall call(VELMORAN_LINE_BINARY, args);
+    ASSERT_TRUE(call.awaitRaw(PROMPT, BOUND));
+    if (!byTime) kill(call.pid(), SIGTERM);
+    ASSERT_TRUE(call.awaitClose(BOUND));
+    EXPECT_NE(
+        call.raw().find(byTime ? "Time is up ***\r\n\r\nNO CARRIER\r\n" : PROMPT + std::string("\r\nNO CARRIER\r\n")),
+        std::string::npos)
+        << testing::PrintToString(call.raw().substr(call.raw().size() - 60));
+    ASSERT_TRUE(call.waitFor(BOUND));
+    EXPECT_EQ(callProcesses(call), 0u);
+    EXPECT_NE(call.log().find(byTime ? " time\n" : " signal\n"), std::string::npos) << call.log();
+  }
+}
+
+// The program runs under the line's memory limit: one too small for it
+// to start ends the call as a program that failed, told on the log.
+TEST(LineTest, ProgramRunsUnderTheMemoryLimit) {
+  LineCall call(VELMORAN_LINE_BINARY, {"--encoding", "sjis", "--baud", "none", "--memory", "4"});
+  ASSERT_TRUE(call.awaitClose(BOUND));
+  EXPECT_EQ(call.raw().find(PROMPT), std::string::npos);
+  EXPECT_NE(call.raw().find("NO CARRIER"), std::string::npos);
+  ASSERT_TRUE(call.waitFor(BOUND));
+  EXPECT_NE(call.log().find(" program-failed\n"), std::string::npos) << call.log();
+}
+
+// At a line speed the screen arrives at its pace: a tenth of the speed in
+// bytes a second of the program's Shift-JIS, never faster.
+TEST(LineTest, ScreenArrivesAtTheLinesPace) {
+  constexpr int BAUD = 9600;
+  LineCall call(VELMORAN_LINE_BINARY, seeded(31, {"--encoding", "sjis", "--baud", std::to_string(BAUD)}));
+  ASSERT_TRUE(call.awaitRaw("Velmoran", BOUND));
+  auto first = std::chrono::steady_clock::now();
+  std::size_t from = call.raw().find("Velmoran");
+  ASSERT_TRUE(call.awaitRaw(PROMPT, BOUND));
+  ASSERT_TRUE(call.send("l\n"));
+  ASSERT_TRUE(call.awaitRaw(PROMPT, 2, BOUND));
+  auto took = std::chrono::steady_clock::now() - first;
+  std::size_t bytes = withoutCr(call.raw().substr(from)).size();
+  // The first byte came at once; every later one a byte's time after it.
+  auto least = std::chrono::duration<double>((bytes - 1) * 10.0 / BAUD);
+  EXPECT_GE(std::chrono::duration<double>(took).count(), least.count() * 0.98) << bytes << " bytes";
 }
 
 }   // namespace
