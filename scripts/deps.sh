@@ -22,8 +22,7 @@ want_command cmake cmake
 want_command ninja ninja-build
 want_command make make
 want_command iconv libc-bin
-# velmoran-line's telnet side: libtelnet, with the zlib it is built with
-# (zlib1g-dev, below).
+# velmoran-line's telnet side.
 want_package libtelnet-dev
 # natterix link's raw deflate (zlib).
 want_package zlib1g-dev
