@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cp932/decode.h"
 #include "cp932/tables.h"
 #include "cp932/utf8.h"
 
@@ -84,4 +85,35 @@ void utf8ToCp932Lossy(std::string_view utf8, std::string& out) {
     if (bytes != CP932_UNDEFINED) appendCp932(bytes, out);
     else if (!dropped(c)) out += '?';
   }
+}
+
+std::vector<RemappedChar> remappedChars(std::string_view utf8) {
+  std::vector<RemappedChar> remapped;
+  // What each character of the plane shows as, worked out once a call:
+  // a source repeats the few hundred characters it uses.
+  constexpr char32_t UNKNOWN = 0xFFFFFFFF;
+  std::vector<char32_t> shownAs;
+  for (Utf8Walk walk(utf8); !walk.done();) {
+    DecodedChar c = walk.next();
+    // ASCII is itself in CP932, and beyond the plane CP932 holds nothing.
+    if (!c.valid || c.code < 0x80 || c.code >= CP932_ENCODE_TABLE_SIZE) continue;
+    if (shownAs.empty()) shownAs.assign(CP932_ENCODE_TABLE_SIZE, UNKNOWN);
+    char32_t& shown = shownAs[c.code];
+    if (shown == UNKNOWN) {
+      shown = c.code;
+      if (std::uint16_t bytes = cp932Of(c); bytes != CP932_UNDEFINED) {
+        std::string form;
+        appendCp932(bytes, form);
+        DecodedChar back = decodeCp932(form.data(), form.size());
+        if (back.valid) shown = back.code;
+      }
+    }
+    if (shown != c.code) {
+      EncodeProblem at = walk.at(c.code);
+      std::string form;
+      appendCp932(cp932Of(c), form);
+      remapped.push_back({at.line, at.column, c.code, shown, form});
+    }
+  }
+  return remapped;
 }

@@ -33,3 +33,18 @@ void utf8ToCp932Lossy(std::string_view utf8, std::string& out);
 // (code 0); nullopt when all of it is. Stops there, so that telling a
 // Shift-JIS file from a UTF-8 one costs little.
 std::optional<EncodeProblem> firstInvalidUtf8(std::string_view utf8);
+
+// A character that CP932 holds only in the form of another: its bytes
+// decode as shown, not as typed (U+00A5 YEN SIGN is stored as 0x5C, which
+// is "\" again; U+2014 EM DASH as the bytes of U+2015 HORIZONTAL BAR).
+struct RemappedChar {
+  long line;     // from 1
+  long column;   // from 1, in characters, as EncodeProblem counts them
+  char32_t typed;
+  char32_t shown;
+  std::string form;   // its CP932 bytes
+};
+
+// Every such character of utf8, in order; the characters CP932 cannot
+// hold at all are utf8ToCp932's problems, not these.
+std::vector<RemappedChar> remappedChars(std::string_view utf8);

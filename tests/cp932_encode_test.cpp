@@ -3,6 +3,7 @@
 // source, and where problems are told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,42 @@ TEST(Cp932Encode, EveryBmpCodePointAgreesWithIconv) {
   }
   // CP932: 128 + 63 single bytes and 7,700-odd double-byte characters.
   EXPECT_GT(held, 7000);
+}
+
+// A character is remapped exactly when iconv's CP932 form of it converts
+// back to another character; line and column are counted as for problems.
+TEST(Cp932Encode, RemappedCharactersAreThoseIconvGivesBackAsOthers) {
+  std::string all;
+  std::vector<RemappedChar> expected;
+  for (char32_t code = 0x80; code < 0x10000; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    std::string text = utf8Of(code);
+    std::optional<std::string> form = convert(text, "UTF-8", "CP932");
+    if (!form || form->empty()) continue;
+    std::optional<std::string> back = convert(*form, "CP932", "UTF-8");
+    ASSERT_TRUE(back.has_value());
+    if (*back != text) {
+      std::string utf32 = convert(*back, "UTF-8", "UTF-32LE").value();
+      ASSERT_EQ(utf32.size(), 4u);
+      char32_t shown = 0;
+      for (int i = 3; i >= 0; --i) shown = shown << 8 | static_cast<unsigned char>(utf32[i]);
+      expected.push_back({static_cast<long>(expected.size()) + 1, 2, code, shown, *form});
+      all += "x" + text + "\n";
+    }
+  }
+  std::vector<RemappedChar> found = remappedChars(all);
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].line, expected[i].line);
+    EXPECT_EQ(found[i].column, 2);
+    EXPECT_EQ(found[i].typed, expected[i].typed);
+    EXPECT_EQ(found[i].shown, expected[i].shown) << std::hex << "U+" << static_cast<unsigned>(found[i].typed);
+    EXPECT_EQ(found[i].form, expected[i].form);
+  }
+  // The yen sign among them, and not the characters that are themselves.
+  EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                          [](const RemappedChar& r) { return r.typed == 0xA5 && r.shown == '\\'; }));
+  EXPECT_TRUE(remappedChars("あ～\\―").empty());
 }
 
 // Past the Basic Multilingual Plane CP932 holds nothing; iconv refuses

@@ -380,6 +380,26 @@ std::string namedAway(std::string text, const std::string& name) {
   return text;
 }
 
+// A character stored as another's form is told where it was written, and
+// a finding on what the screen shows names what was written.
+TEST(NatterixEncoding, ACharacterShownAsAnotherIsToldAsWritten) {
+  ScratchDir dir;
+  dir.write("yen.txt", grammarFile({"＠文", "値段は¥100です", "あ—い"}));
+  RunResult r = runNatterix(dir.path(), {"check", "--utf8", "yen.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "yen.txt:3: warning: the U+00A5 written here is stored as 0x5C, which the screen shows as \"\\\" "
+            "(U+005C) [remapped]\n"
+            "yen.txt:4: warning: the U+2014 written here is stored as 0x81 0x5C, which the screen shows as \"―\" "
+            "(U+2015) [remapped]\n"
+            "yen.txt:4: warning: \"―\" (U+2015, from the U+2014 written) takes two bytes but a modern terminal "
+            "draws it one column wide, which skews the screen's columns [ambiguous-width]\n");
+  EXPECT_EQ(runNatterix(dir.path(), {"check", "--strict", "yen.txt"}).status, 1);
+  // Converted all the same: the screen shows the backslash.
+  std::string phrases = runNatterix(dir.path(), {"sample", "--utf8", "--seed", "1", "-n", "20", "yen.txt"}).out;
+  EXPECT_NE(phrases.find("値段は\\100です\n"), std::string::npos) << phrases;
+}
+
 TEST(NatterixEncoding, AUtf8SourceGivesTheResultsOfItsShiftJisConversion) {
   ScratchDir dir;
   dir.write("warned.txt", WARNED_UTF8);

@@ -46,7 +46,30 @@ void checkValid(const LoadedGrammar& loaded, FindingList& out) {
   out.add(firstLine, FindingKind::InvalidCp932, message);
 }
 
-void checkWidth(const TracedPiece& piece, FindingList& out) {
+// Each line of a UTF-8 source with characters stored as another's form:
+// one finding, at the first of them.
+void checkRemapped(const LoadedGrammar& loaded, FindingList& out) {
+  const std::vector<RemappedChar>& remapped = loaded.source().remapped;
+  for (std::size_t i = 0; i < remapped.size();) {
+    const RemappedChar& first = remapped[i];
+    std::size_t more = 0;
+    while (++i < remapped.size() && remapped[i].line == first.line) ++more;
+    std::string message = "the " + codePoint(first.typed) + " written here is stored as " + hexBytes(first.form) +
+                          ", which the screen shows as " + quoted(first.form) + " (" + codePoint(first.shown) + ")";
+    if (more > 0) message += " (and " + std::to_string(more) + " more on this line)";
+    out.add({first.line, FindingKind::Remapped, message, first.column, {}, {}});
+  }
+}
+
+// What the author wrote for a character shown as code on line: the
+// character itself, or the one a UTF-8 source gave that is stored as it.
+char32_t writtenAs(const LoadedGrammar& loaded, long line, char32_t code) {
+  for (const RemappedChar& r : loaded.source().remapped)
+    if (r.line == line && r.shown == code) return r.typed;
+  return code;
+}
+
+void checkWidth(const LoadedGrammar& loaded, const TracedPiece& piece, FindingList& out) {
   std::string_view text = piece.textView();
   std::string_view first;
   char32_t firstCode = 0;
@@ -62,7 +85,10 @@ void checkWidth(const TracedPiece& piece, FindingList& out) {
     at += c.bytes;
   }
   if (count == 0) return;
-  std::string message = quoted(std::string(first)) + " (" + codePoint(firstCode) +
+  char32_t written = writtenAs(loaded, piece.line, firstCode);
+  std::string named = codePoint(firstCode);
+  if (written != firstCode) named += ", from the " + codePoint(written) + " written";
+  std::string message = quoted(std::string(first)) + " (" + named +
                         ") takes two bytes but a modern terminal draws it one column wide, which skews the screen's "
                         "columns";
   if (count > 1) message += " (and " + std::to_string(count - 1) + " more in this alternative)";
@@ -85,6 +111,7 @@ void checkEncoding(const CheckInput& in, FindingList& out) {
   // A UTF-8 source was converted character by character: its problems are
   // the reader's to tell, and what was loaded is valid.
   if (loaded.source().encoding == SourceEncoding::Cp932) checkValid(loaded, out);
+  checkRemapped(loaded, out);
   for (const TracedPiece& piece : loaded.pieces())
-    if (isPlainText(piece)) checkWidth(piece, out);
+    if (isPlainText(piece)) checkWidth(loaded, piece, out);
 }

@@ -132,6 +132,13 @@ std::vector<KindInfo> makeKinds() {
      "arrows, Greek and Cyrillic letters, box drawing and the like): it takes two "
      "bytes but a modern terminal draws it one column wide, which skews the "
      "screen's columns."},
+    {FindingKind::Remapped, Severity::Warning, "remapped",
+     "A character of a UTF-8 source that code page 932 holds only in the form of "
+     "another, so the screen shows the other: the yen sign U+00A5 becomes the byte "
+     "0x5C, which shows as a backslash, as the overline U+203E becomes a tilde, and "
+     "the em dash U+2014 becomes the horizontal bar U+2015. The finding names the "
+     "character written and quotes the one shown; write that one, or another, so "
+     "that the source says what the screen shows."},
     {FindingKind::RuleLimit, Severity::Warning, "rule-limit",
      "The grammar already has " + RULES + " rules: a header with a new name makes no rule, "
      "and its alternatives are dropped."},

@@ -38,6 +38,7 @@ enum class FindingKind {
   Orphan,
   InvalidCp932,
   AmbiguousWidth,
+  Remapped,
   RuleLimit,
   ItemLimit,
 };

@@ -25,7 +25,7 @@ std::string_view firstLines(const std::string& text, long lines) {
 }   // namespace
 
 GrammarText toCp932(std::string content, std::optional<SourceEncoding> forced) {
-  GrammarText text{SourceEncoding::Cp932, {}, {}};
+  GrammarText text{SourceEncoding::Cp932, {}, {}, {}};
   std::optional<EncodeProblem> bad = firstInvalidUtf8(content);
   bool wide = holdsNonAscii(content);
   SourceEncoding guess = wide && !bad ? SourceEncoding::Utf8 : SourceEncoding::Cp932;
@@ -40,6 +40,7 @@ GrammarText toCp932(std::string content, std::optional<SourceEncoding> forced) {
   if (text.encoding == SourceEncoding::Utf8 && wide) {
     // A byte-order mark says UTF-8 and is no text of the grammar.
     text.problems = utf8ToCp932(withoutBom(content), text.cp932);
+    text.remapped = remappedChars(withoutBom(content));
   } else {
     // ASCII alone is the same in both encodings.
     text.cp932 = std::move(content);

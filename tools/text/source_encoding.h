@@ -30,6 +30,9 @@ struct GrammarText {
   // utf8ToCp932 tells them) the bytes that are not UTF-8; such places are
   // left out of cp932, whose lines stay the lines of the file.
   std::vector<EncodeProblem> problems;
+  // Converting a UTF-8 source: the characters stored as another's form,
+  // which the screen shows as that other.
+  std::vector<RemappedChar> remapped;
   // Read as Shift-JIS: whether the file is valid UTF-8 all the same, else
   // where it first is not (line 0: it is).
   bool validUtf8 = false;
