@@ -57,3 +57,6 @@ endforeach()
 foreach(fact LONGEST_LINK LARGEST_LINKED_GRAMMAR)
   velmoran_header_constant(VELMORAN_${fact} tools/link/link_fragment.h ${fact})
 endforeach()
+# natterix import's bound (tools/checks/import_limits.h) and the grammar's
+# limits it names (grammar/grammar_limits.h), for natterix(1).
+velmoran_header_constant(VELMORAN_IMPORT_MAX_DEPTH tools/checks/import_limits.h IMPORT_MAX_DEPTH)

@@ -5,6 +5,7 @@
 #include "grammar/grammar_limits.h"
 #include "grammar/markers.h"
 #include "tools/analysis/name_suggestion.h"
+#include "tools/checks/import_limits.h"
 #include "tools/text/display_text.h"
 
 namespace {
@@ -145,6 +146,50 @@ std::vector<KindInfo> makeKinds() {
     {FindingKind::ItemLimit, Severity::Warning, "item-limit",
      "A rule already has " + ITEMS + " alternatives: this one and the later ones are "
      "dropped."},
+    {FindingKind::ImportInput, Severity::Error, "import-input",
+     "natterix import cannot read the file as its format: JSON that does not "
+     "parse, bytes that are not UTF-8, nesting deeper than " + std::to_string(IMPORT_MAX_DEPTH) + " levels, a Tracery "
+     "grammar that is not one JSON object, or a file larger than the page takes. "
+     "Nothing is written.", false, true},
+    {FindingKind::ImportValue, Severity::Warning, "import-value",
+     "A value that no rule can say: a number, true, false, null or an object "
+     "where a Tracery rule has text, a rule defined again (the last one "
+     "counts, as in Tracery), or an item above every list's name. It is left "
+     "out. A Tracery grammar without origin is told too: it has no start "
+     "symbol.", false, true},
+    {FindingKind::ImportModifier, Severity::Warning, "import-modifier",
+     "A modifier such as .capitalize or .s after a symbol (Tracery's #name.s#, "
+     "a list's [name.titleCase]): the grammar has no way to change a phrase, so "
+     "the symbol's phrase is used as it is.", false, true},
+    {FindingKind::ImportAction, Severity::Warning, "import-action",
+     "An action such as Tracery's [hero:#name#] or a list's [x = name]: the "
+     "grammar has no variables, so it is left out and adds nothing.", false, true},
+    {FindingKind::ImportChoice, Severity::Warning, "import-choice",
+     "An inline choice {a|b} that cannot become a rule of its own: a { without "
+     "its }, braces without a | (other generators read {1-6} or {a} otherwise), "
+     "or a choice nested deeper than " + std::to_string(IMPORT_MAX_DEPTH) + " levels. Its text is kept as it "
+     "stands.", false, true},
+    {FindingKind::ImportWeight, Severity::Warning, "import-weight",
+     "A weight (a list item's ^N): every alternative is as likely as any other, "
+     "so the weight is left out. Write the alternative more times to make it "
+     "likelier.", false, true},
+    {FindingKind::ImportName, Severity::Warning, "import-name",
+     "A symbol's name that cannot be a rule name: longer than " + NAME_BYTES + " bytes in "
+     "Shift-JIS (names are cut there), empty, holding a join marker or a "
+     "character Shift-JIS cannot hold. The rule gets a new name, which the "
+     "finding tells.", false, true},
+    {FindingKind::ImportText, Severity::Warning, "import-text",
+     "Text that a line of the grammar cannot hold as it is: a line break or "
+     "another control character (written as a blank), a marker at its start "
+     "(written in its ASCII form, which is no marker). An empty alternative is "
+     "written as a bare expansion marker, which adds nothing, as the empty text "
+     "would (natterix check calls it an empty piece).", false, true},
+    {FindingKind::ImportUnencodable, Severity::Warning, "import-unencodable",
+     "A character that Shift-JIS (code page 932) cannot hold, such as an emoji: "
+     "it is written as the geta mark (U+3013), which the finding tells.", false, true},
+    {FindingKind::ImportLongLine, Severity::Warning, "import-long-line",
+     "An alternative longer than " + LINE_BYTES + " bytes in Shift-JIS: the loader cuts "
+     "it there, so its phrase ends early.", false, true},
   };
   // clang-format on
 }

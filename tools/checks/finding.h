@@ -41,6 +41,16 @@ enum class FindingKind {
   Remapped,
   RuleLimit,
   ItemLimit,
+  ImportInput,
+  ImportValue,
+  ImportModifier,
+  ImportAction,
+  ImportChoice,
+  ImportWeight,
+  ImportName,
+  ImportText,
+  ImportUnencodable,
+  ImportLongLine,
 };
 
 struct KindInfo {
@@ -51,6 +61,9 @@ struct KindInfo {
   // A problem of a UTF-8 source, found as it is converted, before the
   // grammar is loaded; --help lists these apart.
   bool ofSource = false;
+  // A finding of natterix import about the file it converts (a Tracery
+  // grammar, lists), which --help lists apart too.
+  bool ofImport = false;
 };
 
 // Every kind, in the order --help lists them.

@@ -12,6 +12,7 @@
 #include "platform/exit_status.h"
 #include "tools/analysis/loaded_grammar.h"
 #include "tools/checks/finding.h"
+#include "tools/import/grammar_import.h"
 #include "tools/text/source_encoding.h"
 
 // Phrases drawn by `stats` unless -n says otherwise, and by `sample`.
@@ -32,6 +33,7 @@ struct Options {
   std::optional<SourceEncoding> encoding;   // --encoding; else the file's own, by the rule
   std::optional<std::string> output;        // -o of build, unlink, import; "-" is standard output
   std::optional<std::string> base;          // --base of link: the page's address
+  std::optional<ImportFormat> from;         // --from of import; else told by the file's first character
   long count = -1;                          // -n; -1 when not given
   bool haveSeed = false;
   std::uint32_t seed = 0;   // --seed
@@ -47,6 +49,7 @@ int runScreen(const Options& options);
 int runInit(const Options& options);
 int runLink(const Options& options);
 int runUnlink(const Options& options);
+int runImport(const Options& options);
 
 // Writes bytes to -o OUT, or to standard output without it (or for -), as
 // build writes its data file; says why on standard error when it cannot.

@@ -22,6 +22,7 @@ constexpr char USAGE[] =
     "       natterix init FILE\n"
     "       natterix link FILE --base URL [--seed S]\n"
     "       natterix unlink LINK [-o OUT]\n"
+    "       natterix import FILE [-o OUT] [--from tracery|lists]\n"
     "       natterix --help | --version\n"
     "every command also takes --encoding sjis|utf8 and --utf8 or --sjis;\n"
     "after -- every argument is a FILE (for a name that begins with '-')\n";
@@ -110,6 +111,7 @@ constexpr char OPTIONS_AND_STATUS[] =
     "     of those; --loads: the program loads it)\n"
     "  1  check: errors (--strict: any finding; --only: one of those; --loads:\n"
     "     the program does not load it); a grammar that fails to load;\n"
+    "     import: a file it cannot read as its format;\n"
     "     a UTF-8 source with characters Shift-JIS cannot hold, or bytes that\n"
     "     are not UTF-8\n"
     "  2  a file that cannot be read (missing, or not a regular file: a pipe,\n"
@@ -149,10 +151,14 @@ void printHelp(std::FILE* out) {
   std::fputs(COMMANDS_AFTER_SAMPLE, out);
   std::fputs(workshopHelp().c_str(), out);
   std::fputs(OPTIONS_AND_STATUS, out);
-  for (bool ofSource : {true, false}) {
-    std::fputs(ofSource ? "\nProblems of a UTF-8 source:\n" : "\nFindings:\n", out);
+  enum Group { OF_SOURCE, OF_GRAMMAR, OF_IMPORT };
+  for (Group group : {OF_SOURCE, OF_GRAMMAR, OF_IMPORT}) {
+    std::fputs(group == OF_SOURCE    ? "\nProblems of a UTF-8 source:\n"
+               : group == OF_GRAMMAR ? "\nFindings:\n"
+                                     : "\nFindings of natterix import, about the file it converts:\n",
+               out);
     for (const KindInfo& info : allKinds()) {
-      if (info.ofSource != ofSource) continue;
+      if ((info.ofImport ? OF_IMPORT : info.ofSource ? OF_SOURCE : OF_GRAMMAR) != group) continue;
       std::fprintf(out, "  %s (%s)\n", info.name, info.severity == Severity::Error ? "error" : "warning");
       printWrapped(out, info.help);
     }

@@ -28,17 +28,17 @@ namespace {
 // that it was the stack.
 constexpr std::size_t STACK_NEEDED = 16 * 1024;
 
-enum class Command { Check, Stats, Sample, Build, Screen, Init, Link, Unlink, Help, Version, None };
+enum class Command { Check, Stats, Sample, Build, Screen, Init, Link, Unlink, Import, Help, Version, None };
 
 struct NamedCommand {
   std::string_view name;
   Command command;
 };
 constexpr NamedCommand COMMAND_NAMES[] = {
-    {"check", Command::Check}, {"stats", Command::Stats},   {"sample", Command::Sample},
-    {"build", Command::Build}, {"screen", Command::Screen}, {"init", Command::Init},
-    {"link", Command::Link},   {"unlink", Command::Unlink}, {"help", Command::Help},
-    {"--help", Command::Help}, {"-h", Command::Help},       {"--version", Command::Version}};
+    {"check", Command::Check},      {"stats", Command::Stats}, {"sample", Command::Sample}, {"build", Command::Build},
+    {"screen", Command::Screen},    {"init", Command::Init},   {"link", Command::Link},     {"unlink", Command::Unlink},
+    {"import", Command::Import},    {"help", Command::Help},   {"--help", Command::Help},   {"-h", Command::Help},
+    {"--version", Command::Version}};
 
 Command commandNamed(const std::string& name) {
   for (const NamedCommand& named : COMMAND_NAMES)
@@ -94,7 +94,7 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
                   std::string& problem) {
   bool drawing = command == Command::Stats || command == Command::Sample;
   bool seeded = drawing || command == Command::Screen || command == Command::Link;
-  bool written = command == Command::Build || command == Command::Unlink;
+  bool written = command == Command::Build || command == Command::Unlink || command == Command::Import;
   bool onlyFiles = false;   // after "--", as every command line reads it
   for (int i = 2; i < argc && problem.empty(); ++i) {
     std::string arg = argv[i];
@@ -131,6 +131,12 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
     } else if (arg == "--base" && command == Command::Link) {
       const char* value = valueOf(i, argc, argv, arg, problem);
       if (value != nullptr) options.base = value;
+    } else if (arg == "--from" && command == Command::Import) {
+      const char* value = valueOf(i, argc, argv, arg, problem);
+      if (value == nullptr) break;
+      if (std::strcmp(value, "tracery") == 0) options.from = ImportFormat::Tracery;
+      else if (std::strcmp(value, "lists") == 0) options.from = ImportFormat::Lists;
+      else problem = "--from takes tracery or lists";
 
     } else if ((arg == "-n" && drawing) || (arg == "--seed" && seeded)) {
       unsigned long long value = 0;
@@ -210,6 +216,8 @@ int run(int argc, char** argv) {
       return runLink(options);
     case Command::Unlink:
       return runUnlink(options);
+    case Command::Import:
+      return runImport(options);
     case Command::Screen:
       return runScreen(options);
     case Command::Help:

@@ -1,8 +1,9 @@
 // --help of the commands that carry grammars between the tool, the page
-// and other generators: link, unlink (and import), with the bounds taken
+// and other generators: link, unlink and import, with the bounds taken
 // from where they are defined.
 #include <string>
 
+#include "grammar/grammar_limits.h"
 #include "tools/cli/commands.h"
 #include "tools/link/link_fragment.h"
 
@@ -18,6 +19,19 @@ std::string workshopHelp() {
          "         output), as build writes. A link that does not decode or\n"
          "         inflate (cut, altered, or more than " + std::to_string(LARGEST_LINKED_GRAMMAR) + " bytes\n"
          "         once inflated, the most the page takes) is refused in one line,\n"
-         "         status 2, and OUT is left as it was.\n";
+         "         status 2, and OUT is left as it was.\n"
+         "import   Writes a Natterix source in UTF-8 for FILE, a grammar of another\n"
+         "         generator, to OUT (default: standard output): --from tracery, a\n"
+         "         Tracery grammar (JSON: origin becomes the start symbol, #name#\n"
+         "         an expansion, a rule's strings its alternatives), or --from\n"
+         "         lists, plain lists (a name at the left margin, its items\n"
+         "         indented below; [name] a phrase of another list, {a|b} a choice\n"
+         "         of its own, // a comment); without --from, Tracery when FILE\n"
+         "         begins with '{'. Whatever the format cannot say (modifiers,\n"
+         "         actions, weights, names past " + std::to_string(NAME_LEN) + " bytes, the " + std::to_string(LINE_SIZE - 1) + "-byte cut,\n"
+         "         characters Shift-JIS cannot hold) is a finding below, told as\n"
+         "         check tells one and listed in the source's opening comment. A\n"
+         "         file it cannot read as its format (import-input) writes nothing,\n"
+         "         status 1.\n";
 }
 // clang-format on
