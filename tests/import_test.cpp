@@ -61,10 +61,7 @@ Phrases traceryPhrases(const nlohmann::json& grammar, const std::string& symbol)
       } else {
         part = {std::string(1, text[i])};
       }
-      Phrases longer;
-      for (const std::string& head : made)
-        for (const std::string& tail : part) longer.insert(head + tail);
-      made = std::move(longer);
+      made = followedBy(made, part);
     }
     out.insert(made.begin(), made.end());
   }
@@ -123,10 +120,7 @@ Phrases listPhrases(const std::map<std::string, std::vector<std::string>>& lists
     } else {
       part = {std::string(1, text[i])};
     }
-    Phrases longer;
-    for (const std::string& head : made)
-      for (const std::string& tail : part) longer.insert(head + tail);
-    made = std::move(longer);
+    made = followedBy(made, part);
   }
   return made;
 }

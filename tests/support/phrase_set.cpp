@@ -24,15 +24,18 @@ std::set<std::string> everyPhrase(const Natterix& grammar, const std::string& na
     std::string rest = item.substr(EXPANSION.size());
     for (std::size_t at = 0;;) {
       std::size_t join = rest.find(JOIN, at);
-      std::set<std::string> piece = everyPhrase(grammar, rest.substr(at, join - at));
-      std::set<std::string> longer;
-      for (const std::string& head : made)
-        for (const std::string& tail : piece) longer.insert(head + tail);
-      made = std::move(longer);
+      made = followedBy(made, everyPhrase(grammar, rest.substr(at, join - at)));
       if (join == std::string::npos) break;
       at = join + JOIN.size();
     }
     phrases.insert(made.begin(), made.end());
   }
   return phrases;
+}
+
+std::set<std::string> followedBy(const std::set<std::string>& heads, const std::set<std::string>& tails) {
+  std::set<std::string> out;
+  for (const std::string& head : heads)
+    for (const std::string& tail : tails) out.insert(head + tail);
+  return out;
 }

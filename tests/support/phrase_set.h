@@ -14,3 +14,6 @@
 // a rule without alternatives, adds nothing). For grammars without
 // cycles and short phrases only: no bound of generation is applied.
 std::set<std::string> everyPhrase(const Natterix& grammar, const std::string& name);
+
+// Each of heads followed by each of tails.
+std::set<std::string> followedBy(const std::set<std::string>& heads, const std::set<std::string>& tails);

@@ -56,6 +56,10 @@ int runImport(const Options& options);
 // Returns the exit status.
 int writeCommandOutput(const Options& options, const std::string& bytes);
 
+// Reads the whole file at path into content; when it cannot be read, says
+// why on standard error and returns false.
+bool readCommandFile(const std::string& path, std::string& content);
+
 // Reads path and makes it ready for the loader, in the encoding that
 // options force or the file's own. When it cannot be read, says why on
 // standard error, sets status and returns nullopt.

@@ -8,10 +8,16 @@
 #include "tools/cli/commands.h"
 #include "tools/files/source_file.h"
 
+bool readCommandFile(const std::string& path, std::string& content) {
+  std::string problem;
+  if (readSourceFile(path, content, problem)) return true;
+  std::fprintf(stderr, "natterix: cannot read %s: %s\n", path.c_str(), problem.c_str());
+  return false;
+}
+
 std::optional<GrammarText> readGrammarText(const std::string& path, const Options& options, int& status) {
-  std::string content, problem;
-  if (!readSourceFile(path, content, problem)) {
-    std::fprintf(stderr, "natterix: cannot read %s: %s\n", path.c_str(), problem.c_str());
+  std::string content;
+  if (!readCommandFile(path, content)) {
     status = EXIT_TROUBLE;
     return std::nullopt;
   }

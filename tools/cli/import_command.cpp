@@ -5,17 +5,13 @@
 
 #include "cp932/encode.h"
 #include "tools/cli/commands.h"
-#include "tools/files/source_file.h"
 #include "tools/import/grammar_import.h"
 #include "tools/text/finding_line.h"
 
 int runImport(const Options& options) {
   const std::string& path = options.files[0];
-  std::string content, problem;
-  if (!readSourceFile(path, content, problem)) {
-    std::fprintf(stderr, "natterix: cannot read %s: %s\n", path.c_str(), problem.c_str());
-    return EXIT_TROUBLE;
-  }
+  std::string content;
+  if (!readCommandFile(path, content)) return EXIT_TROUBLE;
   ImportedGrammar made = importGrammar(content, options.from.value_or(guessImportFormat(content)), path);
   std::string().swap(content);
   for (const ImportFinding& f : made.findings) {

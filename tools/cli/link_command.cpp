@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "tools/cli/commands.h"
-#include "tools/files/source_file.h"
 #include "tools/link/grammar_link.h"
 
 int runLink(const Options& options) {
   const std::string& path = options.files[0];
   std::string content, problem;
-  if (!readSourceFile(path, content, problem)) {
-    std::fprintf(stderr, "natterix: cannot read %s: %s\n", path.c_str(), problem.c_str());
-    return EXIT_TROUBLE;
-  }
+  if (!readCommandFile(path, content)) return EXIT_TROUBLE;
   std::optional<std::uint32_t> seed;
   if (options.haveSeed) seed = options.seed;
   std::optional<std::string> link = grammarLink(*options.base, content, seed, problem);
