@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "attract/attract_api.h"
 #include "attract/autoplay.h"
 #include "attract/duration.h"
 #include "attract/reader.h"
@@ -274,6 +275,39 @@ TEST(Autoplay, ShowsAtTheLinesPaceAndTypesAfterThePromptHasArrived) {
   const std::uint64_t lineTime = first.size() * 10 * SECOND / baud;
   EXPECT_GE(lastShow, lineTime);
   EXPECT_LT(lastShow, lineTime + CAST_FRAME_NS + 1);
+}
+
+// The C interface, driven as the page drives it, steps and records as the
+// session does; asking for the recording midway changes none of it.
+TEST(AttractApi, StepsAndRecordsAsTheSessionDoes) {
+  for (std::uint32_t baud : {0u, 2400u}) {
+    AttractSession* session = attractCreate(11, baud);
+    ASSERT_NE(session, nullptr);
+    std::string pending = std::string(BANNER) + screenFor("", 0);
+    std::string shown;
+    int sends = 0;
+    while (sends < 12) {
+      int kind = attractNext(session);
+      ASSERT_NE(kind, ATTRACT_END);
+      if (kind == ATTRACT_NEED_OUTPUT) {
+        ASSERT_FALSE(pending.empty());
+        attractOutput(session, pending.data(), pending.size());
+        pending.clear();
+        continue;
+      }
+      std::string text(attractStepText(session), attractStepTextSize(session));
+      if (kind == ATTRACT_SHOW) shown += text;
+      if (kind == ATTRACT_SEND) pending = screenFor(text, ++sends);
+      attractDone(session);
+      if (sends == 6) attractRecording(session, 25, -1);
+    }
+    Played played = play(11, baud, 0, 12);
+    EXPECT_EQ(shown, played.shown);
+    const char* data = attractRecording(session, 25, -1);
+    std::string recording(data, attractRecordingSize(session));
+    EXPECT_EQ(recording, "{\"version\": 2, \"width\": 80, \"height\": 25}\n" + played.events) << baud;
+    attractDestroy(session);
+  }
 }
 
 // The program's end: what is held back of a character cut off shows as a

@@ -10,9 +10,7 @@
 
 #include "viewer/cast_writer.h"
 
-// The forum's screen is 80 columns, whatever the terminal's width; a
-// recording made without a terminal has the MS-DOS screen's 25 rows.
-inline constexpr unsigned CAST_COLUMNS = 80;
+// A recording made without a terminal has the MS-DOS screen's 25 rows.
 inline constexpr unsigned CAST_ROWS_WITHOUT_TERMINAL = 25;
 
 class CastFile {

@@ -19,6 +19,9 @@
 // display frame too, so that each frame it shows is one event.
 inline constexpr std::uint64_t CAST_FRAME_NS = 40'000'000;
 
+// The forum's screen is 80 columns, whatever the terminal's width.
+inline constexpr unsigned CAST_COLUMNS = 80;
+
 // The frame that time at falls in: frame k holds ((k - 1) frames, k
 // frames], so frame 0 is the instant 0 alone.
 constexpr std::uint64_t castFrameOf(std::uint64_t at) { return (at + CAST_FRAME_NS - 1) / CAST_FRAME_NS; }
