@@ -87,6 +87,13 @@ int usageError(const char* problem, const char* what) {
   return EXIT_USAGE;
 }
 
+// A value that is wrong says so alone: the launcher passes its player's
+// --exit-after on, and our usage would say nothing to the player.
+int valueError(const char* problem, const char* value) {
+  std::fprintf(stderr, "velmoran-attract: %s '%s'\n", problem, value);
+  return EXIT_USAGE;
+}
+
 bool parseSeed(const char* text, std::uint64_t& seed) {
   std::size_t digits = std::strspn(text, "0123456789");
   if (digits == 0 || digits > 10 || text[digits] != '\0') return false;
@@ -260,15 +267,15 @@ int parseOptions(int argc, char** argv, Options& options) {
     if (i + 1 == argc) return usageError("no value after", option);
     const char* value = argv[++i];
     if (std::strcmp(option, "--seed") == 0) {
-      if (!parseSeed(value, options.seed)) return usageError("a seed is a number from 0 to 4294967295, not", value);
+      if (!parseSeed(value, options.seed)) return valueError("a seed is a number from 0 to 4294967295, not", value);
       options.seeded = true;
     } else if (std::strcmp(option, "--baud") == 0) {
       std::optional<std::uint32_t> baud = readOfferedLineSpeed(value);
-      if (!baud) return usageError("the line speeds are those of velmoran --baud, not", value);
+      if (!baud) return valueError("the line speeds are those of velmoran --baud, not", value);
       options.baud = *baud;
     } else if (std::strcmp(option, "--exit-after") == 0) {
       if (!parseDuration(value, options.endAt))
-        return usageError("a duration is a whole number with s, m or h (90s, 30m, 2h), not", value);
+        return valueError("a duration is a whole number with s, m or h (90s, 30m, 2h), not", value);
     } else {
       options.recordPath = value;
     }

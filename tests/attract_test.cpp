@@ -101,7 +101,8 @@ TEST(Attract, RefusesAWrongCommandLine) {
     argv.insert(argv.begin(), ATTRACT_BINARY);
     RunResult run = runCommand(dir.path(), "", argv);
     EXPECT_EQ(run.status, 2) << words;
-    EXPECT_NE(run.err.find("usage: velmoran-attract"), std::string::npos) << words << run.err;
+    EXPECT_EQ(run.err.rfind("velmoran-attract: ", 0), 0u) << words << run.err;
+    EXPECT_EQ(run.out, "") << words;
   }
 }
 

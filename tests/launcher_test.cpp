@@ -135,7 +135,11 @@ TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
                                         {"--baud", "0x12c"},
                                         {"--baud", " 300"},
                                         {"--baud", "300.0"},
-                                        {"--baud", "0300"}}) {
+                                        {"--baud", "0300"},
+                                        // A time limit is attract mode's; a recording needs its file.
+                                        {"--exit-after", "5s"},
+                                        {"--attract", "--exit-after"},
+                                        {"--record"}}) {
     RunResult run = this->run(args);
     const std::string what = ::testing::PrintToString(args);
     EXPECT_EQ(run.status, 2) << what;
@@ -150,6 +154,13 @@ TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
     EXPECT_NE(run.err.find("usage: velmoran"), std::string::npos) << wrong << ":\n" << run.err;
   }
   EXPECT_NE(run({"--baud=75"}).err.find("--baud takes " + offeredSpeeds() + ", not '75'"), std::string::npos);
+  // Attract mode reads its duration itself, before the program starts.
+  for (const char* wrong : {"--exit-after=5x", "--exit-after=0s", "--exit-after=90"}) {
+    RunResult run = this->run({"--attract", wrong});
+    EXPECT_EQ(run.status, 2) << wrong;
+    EXPECT_EQ(run.out, "") << wrong;
+    EXPECT_NE(run.err.find("a duration is a whole number with s, m or h"), std::string::npos) << wrong << run.err;
+  }
 }
 
 // The screen follows the locale's character set unless an option says.
