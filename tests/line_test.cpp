@@ -416,4 +416,19 @@ TEST(LineTest, ScreenArrivesAtTheLinesPace) {
   EXPECT_GE(std::chrono::duration<double>(took).count(), least.count() * 0.98) << bytes << " bytes";
 }
 
+// A client that turns on compression of what it sends (MCCP is the
+// server's to start) would have the line inflate its bytes: the call ends.
+TEST(LineTest, ClientCompressingItsInputIsHungUpOn) {
+  LineCall call(VELMORAN_LINE_BINARY, seeded(2, {"--encoding", "sjis", "--baud", "none"}));
+  negotiate(call, false, Charset::Refusing, "");
+  ASSERT_TRUE(call.awaitRaw(PROMPT, BOUND));
+  constexpr unsigned char OPT_COMPRESS2 = 86;
+  ASSERT_TRUE(call.send(telnetSubnegotiation(OPT_COMPRESS2, "") + "x"));
+  ASSERT_TRUE(call.awaitClose(BOUND));
+  EXPECT_NE(stripTelnet(call.raw()).data.find("\r\nNO CARRIER\r\n"), std::string::npos);
+  ASSERT_TRUE(call.waitFor(BOUND));
+  EXPECT_EQ(callProcesses(call), 0u);
+  EXPECT_NE(call.log().find(" telnet\n"), std::string::npos) << call.log();
+}
+
 }   // namespace
