@@ -4,7 +4,7 @@
 install(TARGETS sjisview natterix RUNTIME DESTINATION ${VELMORAN_COMMAND_DIR})
 # Attract mode's player is the launcher's, beside the program: no command
 # of its own.
-install(TARGETS velmoran velmoran-attract RUNTIME DESTINATION ${VELMORAN_PROGRAM_DIR})
+install(TARGETS velmoran velmoran-attract velmoran-gate RUNTIME DESTINATION ${VELMORAN_PROGRAM_DIR})
 # The line beside the program, where an engine (inetd, systemd) starts it.
 if(TARGET velmoran-line)
   install(TARGETS velmoran-line RUNTIME DESTINATION ${VELMORAN_PROGRAM_DIR})
@@ -17,7 +17,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/starter.txt DESTINATION ${VELMORAN_DOC_
 # symbols (CPACK_STRIP_FILES) and the compiler's notice.
 if(VELMORAN_LAYOUT STREQUAL "debian-games" AND CMAKE_STRIP)
   set(stripped ${VELMORAN_COMMAND_DIR}/natterix ${VELMORAN_COMMAND_DIR}/sjisview ${VELMORAN_PROGRAM_DIR}/velmoran
-    ${VELMORAN_PROGRAM_DIR}/velmoran-attract)
+    ${VELMORAN_PROGRAM_DIR}/velmoran-attract ${VELMORAN_PROGRAM_DIR}/velmoran-gate)
   if(TARGET velmoran-line)
     list(APPEND stripped ${VELMORAN_PROGRAM_DIR}/velmoran-line)
   endif()

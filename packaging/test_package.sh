@@ -34,11 +34,34 @@ dpkg-deb -x "$deb" "$root" || { echo "FAILED: dpkg-deb -x $deb"; exit 1; }
 version=$(dpkg-deb -f "$deb" Version)
 
 for file in usr/games/velmoran usr/games/natterix usr/games/sjisview \
-  usr/lib/games/velmoran/velmoran usr/lib/games/velmoran/velmoran-attract usr/share/games/velmoran/Natterix.dat \
+  usr/lib/games/velmoran/velmoran usr/lib/games/velmoran/velmoran-attract usr/lib/games/velmoran/velmoran-line usr/lib/games/velmoran/velmoran-gate \
+  usr/lib/systemd/system/velmoran.socket usr/lib/systemd/system/velmoran@.service usr/share/games/velmoran/Natterix.dat \
   usr/share/man/man6/velmoran.6.gz usr/share/man/man1/natterix.1.gz usr/share/man/man1/sjisview.1.gz \
   usr/share/doc/velmoran/copyright usr/share/doc/velmoran/changelog.gz usr/share/doc/velmoran/examples/starter.txt; do
   [ -e "$root/$file" ] || fail "the package holds no /$file"
 done
+
+# The line's units as this systemd reads them: every setting known, the
+# socket's service found, nothing said. Verified in a copy whose program
+# is the extracted one (systemd-analyze checks that it is there; with
+# --root it would want a whole system's units in the root).
+if command -v systemd-analyze >/dev/null; then
+  units="$scratch/units"
+  mkdir "$units"
+  cp "$root/usr/lib/systemd/system/velmoran.socket" "$units/"
+  line=$(sed -n 's/^ExecStart=//p' "$root/usr/lib/systemd/system/velmoran@.service")
+  [ "$line" = /usr/lib/games/velmoran/velmoran-line ] || fail "the service starts '$line', not the package's line"
+  sed "s|^ExecStart=.*|ExecStart=$root$line|" "$root/usr/lib/systemd/system/velmoran@.service" >"$units/velmoran@.service"
+  verdict=$(cd "$units" && systemd-analyze verify --man=no "$units/velmoran.socket" "$units/velmoran@.service" 2>&1) ||
+    fail "systemd-analyze verify failed: $verdict"
+  [ -z "$verdict" ] || fail "systemd-analyze verify says: $verdict"
+else
+  echo "note: no systemd-analyze (package systemd), the units are not verified"
+fi
+# Disabled: the package has no maintainer scripts that could enable them.
+if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|prerm'; then
+  fail "the package has maintainer scripts, which could enable the line"
+fi
 
 launcher="$root/usr/games/velmoran"
 cd "$elsewhere" || exit 1
