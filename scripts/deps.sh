@@ -37,6 +37,12 @@ want_command mandoc mandoc
 want_command dpkg-shlibdeps dpkg-dev
 want_command file file
 want_command lintian lintian
+# velmoran serve's engine and its tests' callers; the check of the
+# package's systemd units.
+[ -x /usr/sbin/xinetd ] || need+=(xinetd)
+want_command telnet telnet
+[ -x /bin/nc.openbsd ] || need+=(netcat-openbsd)
+want_command systemd-analyze systemd
 # The fuzz targets (clang and libFuzzer's runtime) and memcheck.
 want_command clang++ clang
 want_package libclang-rt-14-dev

@@ -47,6 +47,7 @@ std::string readProcFile(pid_t pid, const char* name) {
 }
 
 struct ProcessStat {
+  char state;
   pid_t parent;
   pid_t session;
 };
@@ -61,7 +62,7 @@ std::optional<ProcessStat> statOf(pid_t pid) {
   std::string state;
   long parent = 0, group = 0, session = 0;
   if (!(fields >> state >> parent >> group >> session)) return std::nullopt;
-  return ProcessStat{static_cast<pid_t>(parent), static_cast<pid_t>(session)};
+  return ProcessStat{state.empty() ? '?' : state[0], static_cast<pid_t>(parent), static_cast<pid_t>(session)};
 }
 
 int countOf(std::string_view text, std::string_view in) {
@@ -176,7 +177,11 @@ std::optional<int> LiveProcess::waitFor(std::chrono::milliseconds bound) {
   return status_;
 }
 
-std::vector<pid_t> sessionProcesses(pid_t session) {
+namespace {
+
+// The processes whose stat satisfies wanted.
+template <typename Wanted>
+std::vector<pid_t> processesWhere(Wanted wanted) {
   std::vector<pid_t> found;
   std::error_code error;
   for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
@@ -184,9 +189,24 @@ std::vector<pid_t> sessionProcesses(pid_t session) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t pid = std::stoi(name);
     std::optional<ProcessStat> stat = statOf(pid);
-    if (stat && stat->session == session) found.push_back(pid);
+    if (stat && wanted(*stat)) found.push_back(pid);
   }
   return found;
+}
+
+}   // namespace
+
+std::vector<pid_t> sessionProcesses(pid_t session) {
+  return processesWhere([session](const ProcessStat& stat) { return stat.session == session; });
+}
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+  return processesWhere([parent](const ProcessStat& stat) { return stat.parent == parent; });
+}
+
+bool isRunning(pid_t pid) {
+  std::optional<ProcessStat> stat = statOf(pid);
+  return stat && stat->state != 'Z';
 }
 
 pid_t parentOf(pid_t pid) {

@@ -62,6 +62,10 @@ class LiveProcess {
 
 // The processes of session, zombies included, from /proc.
 std::vector<pid_t> sessionProcesses(pid_t session);
+// The children of parent, zombies included, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent);
+// Whether pid runs: it exists and is no zombie.
+bool isRunning(pid_t pid);
 // The parent of pid; -1 when it cannot be told (the process has gone).
 pid_t parentOf(pid_t pid);
 // The file that pid runs, with every symbolic link resolved; empty when it
