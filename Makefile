@@ -123,6 +123,12 @@ clean:
 deps:
 	@bash scripts/deps.sh
 
+# Sessions on one machine: 200 callers of velmoran serve at 2400 bps on
+# loopback, the memory and processor time of a session (not part of CI).
+.PHONY: bench-serve
+bench-serve: all
+	python3 bench/serve_bench.py $(DEFAULT_BUILD)
+
 # The benchmarks (Google Benchmark), then the whole-process comparison with
 # the floors of the machine; both tables are also kept in build/bench/.
 .PHONY: bench
