@@ -51,7 +51,8 @@ if command -v systemd-analyze >/dev/null; then
   cp "$root/usr/lib/systemd/system/velmoran.socket" "$units/"
   line=$(sed -n 's/^ExecStart=//p' "$root/usr/lib/systemd/system/velmoran@.service")
   [ "$line" = /usr/lib/games/velmoran/velmoran-line ] || fail "the service starts '$line', not the package's line"
-  sed "s|^ExecStart=.*|ExecStart=$root$line|" "$root/usr/lib/systemd/system/velmoran@.service" >"$units/velmoran@.service"
+  # Quoted, as the scratch path holds blanks.
+  sed "s|^ExecStart=.*|ExecStart=\"$root$line\"|" "$root/usr/lib/systemd/system/velmoran@.service" >"$units/velmoran@.service"
   verdict=$(cd "$units" && systemd-analyze verify --man=no "$units/velmoran.socket" "$units/velmoran@.service" 2>&1) ||
     fail "systemd-analyze verify failed: $verdict"
   [ -z "$verdict" ] || fail "systemd-analyze verify says: $verdict"
