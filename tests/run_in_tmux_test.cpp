@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -393,6 +394,45 @@ TEST(AttractInATerminal, EndsAfterItsTime) {
   EXPECT_GE(promptsIn(pane.screen()), 1u) << pane.screen();
   EXPECT_EQ(runAtTheShell(pane, "stty -g > after", 4, dir.path() + "/after"), before);
   EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+}
+
+// Two terminals playing one seed at a line speed side by side until their
+// time: the same screen, and recordings of the same events at the same
+// times, the screen's text and nothing else.
+TEST(AttractInATerminal, PlaysTheSameForASeed) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  std::vector<std::unique_ptr<TmuxSession>> panes;
+  for (const char* name : {"one", "two"}) {
+    panes.push_back(std::make_unique<TmuxSession>(interactiveShell(dir.path(), "LANG=C.UTF-8")));
+    ASSERT_TRUE(panes.back()->started());
+    ASSERT_TRUE(panes.back()->waitFor(statuses(1))) << panes.back()->screen();
+    panes.back()->type(std::string("'") + BUILD_LAUNCHER +
+                       "' --shipped-grammar --attract --seed 4242 --baud 9600 --exit-after 8s --record " + name +
+                       ".cast");
+  }
+  for (auto& pane : panes) pane->keys({"Enter"});
+  for (auto& pane : panes) ASSERT_TRUE(pane->waitFor(statuses(2))) << pane->screen();
+  // From the banner on: the command lines typed name their files.
+  std::vector<std::string> shown;
+  for (auto& pane : panes) {
+    std::string screen = pane->screen();
+    EXPECT_EQ(statusesShown(screen)[1], "0") << screen;
+    std::size_t banner = screen.find("Velmoran Version");
+    ASSERT_NE(banner, std::string::npos) << screen;
+    shown.push_back(screen.substr(banner));
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_GE(promptsIn(shown[0]), 2u) << shown[0];
+  Cast one = readCast(readFile(dir.path() + "/one.cast"));
+  Cast two = readCast(readFile(dir.path() + "/two.cast"));
+  ASSERT_TRUE(one.valid && two.valid) << one.error << two.error;
+  ASSERT_EQ(one.events.size(), two.events.size());
+  for (std::size_t i = 0; i < one.events.size(); ++i) {
+    EXPECT_EQ(one.events[i].time, two.events[i].time) << i;
+    EXPECT_EQ(one.events[i].text, two.events[i].text) << i;
+  }
+  EXPECT_EQ(one.height, PANE_ROWS) << "the terminal's rows";
 }
 
 // natterix screen typed at a terminal in a UTF-8 locale: the prompt shows
