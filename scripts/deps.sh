@@ -31,6 +31,8 @@ want_package zlib1g-dev
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 want_command tmux tmux
+# A recording's playback and text in the terminal tests.
+want_command asciinema asciinema
 want_command faketime faketime
 want_command mandoc mandoc
 # The Debian package (dpkg-buildflags, dpkg-shlibdeps) and its check.
