@@ -8,7 +8,7 @@ std::uint32_t state = 0;
 
 void seedRandom(std::uint32_t seed) { state = seed; }
 
-std::uint32_t clockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)) & 0xFFFFu; }
+std::uint32_t clockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)) % CLOCK_SEEDS; }
 
 int nextRandom() {
   state = state * 22695477u + 1u;

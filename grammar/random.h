@@ -13,6 +13,9 @@ void seedRandom(std::uint32_t seed);
 // seconds since 1970-01-01 00:00:00 UTC. natterix seeds the same way when
 // no seed is given.
 std::uint32_t clockSeed();
+// How many seeds the clock gives: CLOCK_SEEDS seconds apart, the seed
+// comes again.
+constexpr std::uint32_t CLOCK_SEEDS = 0x10000u;
 // Next draw, 0..32767: bits 16 to 30 of the new state.
 int nextRandom();
 // 0..n-1 as (draw * n) / 32768, for 1 <= n <= 65536.

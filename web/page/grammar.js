@@ -17,7 +17,7 @@ function choose(chosen, door) {
 }
 
 async function useFile(file, door) {
-  const read = await readChosenFile(file, createVelmoran.largestGrammar, 'loaded');
+  const read = await readChosenFile(file, state.constants.largestGrammar, 'loaded');
   if (read.refused !== undefined) {
     say(`${read.refused}.`);
     door.grammarChosen({ name: file.name, bytes: null });

@@ -1,27 +1,29 @@
-// The line speed's pace: the program's bytes reach the screen as down a
-// serial line, and whatever is shown after them waits its turn.
+// The line speed's pace: the program's bytes (Shift-JIS, as they went
+// down the line) reach the screen as down a serial line, by the module's
+// pacer (program.js's linePace: viewer/line_pace.h, as sjisview paces
+// them). Everything that is shown waits its turn behind them: the echo of
+// typed lines, the program's end. This keeps only that order.
 import { showPending } from './screen.js';
 
-// At a line speed, the program's bytes (Shift-JIS, as they went down the
-// line) reach the screen at a tenth of it a second, 8N1: a start bit,
-// eight data bits and a stop bit a byte. Everything that is shown waits
-// its turn behind them: the echo of typed lines, the program's end.
-// showBytes(bytes) puts bytes that have come down the line on the screen.
+// pace: linePace's; showBytes(bytes) puts bytes that have come down the
+// line on the screen.
 export class Line {
-  constructor(baud, showBytes) {
-    this.bytesPerSecond = baud / 10;
+  constructor(pace, showBytes) {
+    this.pace = pace;
     this.showBytes = showBytes;
     this.queue = [];       // Uint8Array of the program's bytes, or a function to call in its turn
+    this.waiting = 0;      // the bytes in the queue
     this.timer = 0;
-    this.since = 0;        // when the line began its present stretch of work
-    this.sent = 0;         // bytes shown in that stretch
     this.stopped = false;
   }
   get idle() {
     return this.queue.length === 0;
   }
   bytes(copy) {
+    if (copy.length === 0) return;
     this.queue.push(copy);
+    this.waiting += copy.length;
+    this.pace.queued();
     this.wake();
   }
   then(action) {
@@ -31,16 +33,14 @@ export class Line {
   }
   wake() {
     if (this.timer !== 0 || this.stopped || this.idle) return;
-    this.since = performance.now();
-    this.sent = 0;
-    this.timer = setTimeout(() => this.tick(), 1000 / this.bytesPerSecond);
+    this.timer = setTimeout(() => this.tick(), this.pace.wait());
   }
-  // Shows the bytes whose time has come, by the clock since the line
-  // got busy, so that late timers do not slow the line down.
+  // Shows the bytes that have arrived by now, and what waited behind them.
   tick() {
     this.timer = 0;
     if (this.stopped) return;
-    let due = Math.floor((performance.now() - this.since) * this.bytesPerSecond / 1000) - this.sent;
+    let due = this.pace.arrived(this.waiting);
+    this.waiting -= due;
     while (!this.idle && (due > 0 || typeof this.queue[0] === 'function')) {
       const head = this.queue[0];
       if (typeof head === 'function') {
@@ -50,21 +50,17 @@ export class Line {
       }
       const take = Math.min(due, head.length);
       this.showBytes(head.subarray(0, take));
-      this.sent += take;
       due -= take;
       if (take === head.length) this.queue.shift();
       else this.queue[0] = head.subarray(take);
     }
     showPending();
     if (this.idle) return;
-    const next = (this.sent + 1) * 1000 / this.bytesPerSecond - (performance.now() - this.since);
-    this.timer = setTimeout(() => this.tick(), Math.max(0, next));
+    this.timer = setTimeout(() => this.tick(), this.pace.wait());
   }
   // Another speed from now on.
   setBaud(baud) {
-    this.bytesPerSecond = baud / 10;
-    this.since = performance.now();
-    this.sent = 0;
+    this.pace.speed(baud);
   }
   // Everything on the line at once, and the line no more.
   flush() {

@@ -1,6 +1,6 @@
 // The page around the program. The program itself (velmoran.js and
 // velmoran.wasm, built from the C++ sources) does everything the screen
-// shows, and the module's C++ side (web/bridge.cpp) does every conversion:
+// shows, and the module's C++ side (web/bridge/) does every conversion:
 // it decodes what the program writes for the screen, turns typed text
 // into Shift-JIS and reads a grammar file as the grammar tool does. The
 // page's script only moves bytes and text between the page and the
@@ -20,6 +20,7 @@
 //   grammar.js    the grammar file's controls; kept_grammar.js keeps it
 //   share.js      the link to the present screen
 import { state } from './state.js';
+import { loadConstants } from './program.js';
 import { router } from './router.js';
 import { startSettings, settingsFromLink, settingsRows } from './settings.js';
 import { openDoor } from './door.js';
@@ -29,39 +30,52 @@ import { followInput } from './input.js';
 import { followGrammarControls } from './grammar.js';
 import { followShare } from './share.js';
 import { elements } from './elements.js';
+import { resetScreen } from './screen.js';
 
-startSettings(router.link());
-
-const door = openDoor({
-  // A grammar from the studio, for this visit.
-  play(name, bytes) {
-    state.choice = { name, bytes };
+async function main() {
+  // The screen, empty, with its cursor, while the module comes.
+  resetScreen();
+  // The door first: the studio's script, after this one, comes to it.
+  const door = openDoor({
+    // A grammar from the studio, for this visit.
+    play(name, bytes) {
+      state.choice = { name, bytes };
+      start();
+    },
+    go: (view) => router.go(view),
+    view: () => router.view(),
+  });
+  router.onView((view) => door.showView(view));
+  // A link opened on the page that is already showing starts its screen.
+  router.onLink((link) => {
+    settingsFromLink(link);
     start();
-  },
-  go: (view) => router.go(view),
-  view: () => router.view(),
-});
-router.onView((view) => door.showView(view));
-// A link opened on the page that is already showing starts its screen.
-router.onLink((link) => {
-  settingsFromLink(link);
-  start();
-});
-door.showView(router.view());
+  });
+  door.showView(router.view());
 
-followWindow();
-followInput();
-followGrammarControls(door, () => router.go('screen'));
-followShare();
-elements.restartButton.addEventListener('click', () => start());
-// For the page's tests, which walk the settings' table.
-window.velmoranPage.settings = settingsRows;
+  // The module's constants come with its first instance, which plays the
+  // first run; until then nothing starts.
+  state.constants = await loadConstants();
+  startSettings(router.link());
 
-fitScreen();
-// The screen's font before the first run, so that nothing is laid out
-// twice (a page without the font goes on with the fallbacks).
-const fontReady = document.fonts ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null) : Promise.resolve();
-fontReady.then(() => {
+  followWindow();
+  followInput();
+  followGrammarControls(door, () => router.go('screen'));
+  followShare();
+  elements.restartButton.addEventListener('click', () => start());
+  // For the page's tests, which walk the settings' table and read the
+  // module's constants.
+  window.velmoranPage.settings = settingsRows;
+  window.velmoranPage.constants = state.constants;
+
   fitScreen();
-  start();
-});
+  // The screen's font before the first run, so that nothing is laid out
+  // twice (a page without the font goes on with the fallbacks).
+  const fontReady = document.fonts ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null) : Promise.resolve();
+  fontReady.then(() => {
+    fitScreen();
+    start();
+  });
+}
+
+main();

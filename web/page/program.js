@@ -1,16 +1,55 @@
-// The module's C++ side (web/bridge.cpp) as the screen uses it: typed
-// text into Shift-JIS, the chosen grammar file read as natterix reads it,
-// the program's output led to the screen, and the clock the program
-// starts at. The calls themselves are shared/bridge.js's.
-import { GRAMMAR, resultBytes, cString, withGrammar } from '../shared/bridge.js';
+// The module as the screen uses it: an instance for each run, typed text
+// into Shift-JIS, the chosen grammar file read as natterix reads it, the
+// program's output led to the screen, the line's pace, and the clock the
+// program starts at. The bridge's calls themselves are shared/bridge.js's.
+import { resultBytes, cString, withGrammar, moduleConstants } from '../shared/bridge.js';
+import { state } from './state.js';
 
 export const utf8Decoder = new TextDecoder('utf-8');
+
+// A fresh instance of the module, with the page's hooks: its reads go to
+// module.reader(size), which the run that plays it sets.
+function makeModule() {
+  const hooks = {
+    noInitialRun: true,
+    // The single-file page carries the program inside it.
+    ...(window.velmoranWasm ? { wasmBinary: window.velmoranWasm } : {}),
+    stdin: () => null,
+    awaitInput: (size) => hooks.reader(size),
+    reader: () => new Promise(() => {}),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+  return createVelmoran(hooks).then((module) => {
+    module.hooks = hooks;
+    return module;
+  });
+}
+
+// An instance made ahead: the first, which the constants are read from
+// before the first run plays it.
+let ahead = null;
+
+// The module's constants (shared/bridge.js), from the first instance.
+export async function loadConstants() {
+  ahead = ahead || makeModule();
+  return moduleConstants(await ahead);
+}
+
+// The instance for the next run; reader(size) serves its reads.
+export async function nextModule(reader) {
+  const made = ahead || makeModule();
+  ahead = null;
+  const module = await made;
+  module.hooks.reader = reader;
+  return module;
+}
 
 // Typed text as the program reads it: Shift-JIS, a character CP932
 // cannot hold sent as "?", converted in one call.
 export function typedBytes(module, text) {
   const utf8 = cString(module, text);
-  module._webEncodeTyped(utf8.at, utf8.size);
+  module._webScreenTyped(utf8.at, utf8.size);
   module._free(utf8.at);
   const bytes = resultBytes(module).slice();
   module._webResultRelease();
@@ -24,11 +63,12 @@ export function typedBytes(module, text) {
 // tool's findings, one line each, for a UTF-8 source it cannot convert.
 // Called before main starts.
 export function prepareGrammar(module, name, bytes) {
-  return withGrammar(module, name, bytes, (n) => module._webReadGrammar(n), (outcome, result) => {
+  const GRAMMAR = state.constants.outcomes.grammar;
+  return withGrammar(module, name, bytes, (n) => module._webGrammarRead(n), (outcome, result) => {
     let messages = [];
-    if (outcome === GRAMMAR.FINDINGS) messages = utf8Decoder.decode(result).replace(/\n$/, '').split('\n');
+    if (outcome === GRAMMAR.findings) messages = utf8Decoder.decode(result).replace(/\n$/, '').split('\n');
     else module.FS.writeFile('/Natterix.dat', result);
-    return { converted: outcome === GRAMMAR.CONVERTED, messages };
+    return { converted: outcome === GRAMMAR.converted, messages };
   });
 }
 
@@ -65,11 +105,11 @@ export function attachScreen(module, write) {
 // present second, or for a link's seed N the latest second whose low 16
 // bits are N, which replays that screen.
 const realNow = Date.now;
-export const SEED_SPAN = 0x10000;
 export function startSecond(seed) {
   const now = Math.floor(realNow.call(Date) / 1000);
   if (seed === undefined) return now;
-  return now - ((((now - seed) % SEED_SPAN) + SEED_SPAN) % SEED_SPAN);
+  const span = state.constants.clockSeeds;
+  return now - ((((now - seed) % span) + span) % span);
 }
 export const holdClock = (second) => {
   Date.now = () => second * 1000;
@@ -82,5 +122,24 @@ export const releaseClock = () => {
 // seed can be, else none.
 export function linkSeed(link) {
   const seed = link.get('seed');
-  return seed !== null && /^\d{1,5}$/.test(seed) && Number(seed) < SEED_SPAN ? Number(seed) : undefined;
+  const most = state.constants.clockSeeds - 1;
+  return seed !== null && /^\d+$/.test(seed) && seed.length <= String(most).length && Number(seed) <= most
+    ? Number(seed) : undefined;
+}
+
+// The line's pace at baud bits a second (viewer/line_pace.h, in the
+// module), on the page's clock (performance.now()).
+export function linePace(module, baud) {
+  module._webScreenPace(baud);
+  return {
+    // Another speed, from now on.
+    speed(next) {
+      module._webScreenPace(next);
+      module._webScreenPaceQueued(performance.now());
+    },
+    queued: () => module._webScreenPaceQueued(performance.now()),
+    arrived: (waiting) => module._webScreenPaceArrived(performance.now(), waiting),
+    // How long from now until the next byte arrives, in milliseconds.
+    wait: () => Math.max(0, module._webScreenPaceDue() - performance.now()),
+  };
 }

@@ -9,7 +9,7 @@ import { router } from './router.js';
 import { resetScreen, appendToScreen, showPending, scheduleDraw, cursor } from './screen.js';
 import { BELL, ringBell } from './bell.js';
 import { Line } from './line.js';
-import { utf8Decoder, prepareGrammar, attachScreen, startSecond, holdClock, releaseClock, linkSeed, SEED_SPAN } from './program.js';
+import { utf8Decoder, prepareGrammar, attachScreen, startSecond, holdClock, releaseClock, linkSeed, nextModule, linePace } from './program.js';
 import { loadChoice } from './kept_grammar.js';
 
 // How long the program may work through input that was already there
@@ -28,8 +28,18 @@ class Run {
     this.busySince = 0;     // when the page last let the browser in
     this.finished = false;
     this.module = null;
-    const baud = Number(state.settings.baud);
-    this.line = baud > 0 ? new Line(baud, (bytes) => this.decode(bytes)) : null;
+    this.baud = Number(state.settings.baud);
+    this.line = null;      // at a line speed, once the module is there
+  }
+
+  // The module this run plays, its line at the run's line speed.
+  attach(module) {
+    this.module = module;
+    if (this.baud > 0) this.line = this.newLine(this.baud);
+  }
+
+  newLine(baud) {
+    return new Line(linePace(this.module, baud), (bytes) => this.decode(bytes));
   }
 
   // The size bytes the program writes at at, in its memory: standard
@@ -41,7 +51,7 @@ class Run {
       return;
     }
     for (let done = 0; done < size;) {
-      done += this.module._webShowOutput(at + done, size - done);
+      done += this.module._webScreenShow(at + done, size - done);
       this.show(utf8Decoder.decode(resultBytes(this.module)));
     }
   }
@@ -54,7 +64,7 @@ class Run {
     if (at === 0) throw new Error('the screen\'s bytes do not fit in the memory of the page');
     this.module.HEAPU8.set(bytes, at);
     for (let done = 0; done < bytes.length;) {
-      done += this.module._webShowOutput(at + done, bytes.length - done);
+      done += this.module._webScreenShow(at + done, bytes.length - done);
       this.show(utf8Decoder.decode(resultBytes(this.module)));
     }
     this.module._free(at);
@@ -63,12 +73,14 @@ class Run {
   // A line speed chosen while the program runs takes effect at once:
   // what is on the line comes at the new speed, or all of it now.
   setBaud(baud) {
+    this.baud = baud;
+    if (this.module === null) return;
     if (baud === 0) {
       const line = this.line;
       this.line = null;
       if (line !== null) line.flush();
     } else if (this.line === null) {
-      this.line = new Line(baud, (bytes) => this.decode(bytes));
+      this.line = this.newLine(baud);
     } else {
       this.line.setBaud(baud);
     }
@@ -82,7 +94,7 @@ class Run {
 
   // The output's end: a character cut off by it shows as a blank.
   endOutput() {
-    this.module._webEndOutput();
+    this.module._webScreenEnd();
     this.show(utf8Decoder.decode(resultBytes(this.module)));
   }
 
@@ -177,17 +189,9 @@ export async function start() {
   }
   if (state.run !== current) return;
   const chosen = state.choice;
-  const module = await createVelmoran({
-    noInitialRun: true,
-    // The single-file page carries the program inside it.
-    ...(window.velmoranWasm ? { wasmBinary: window.velmoranWasm } : {}),
-    stdin: () => null,
-    awaitInput: (size) => (state.run === current ? current.read(size) : new Promise(() => {})),
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  });
+  const module = await nextModule((size) => (state.run === current ? current.read(size) : new Promise(() => {})));
   if (state.run !== current) return;
-  current.module = module;
+  current.attach(module);
   attachScreen(module, (at, size) => state.run === current && current.write(at, size));
   if (chosen !== null) {
     elements.grammarLabel.textContent = chosen.name;
@@ -215,7 +219,7 @@ export async function start() {
   if (!touchOnly.matches) elements.keyboard.focus();
   state.shipped = chosen === null;
   const second = startSecond(linkSeed(router.link()));
-  state.seed = second % SEED_SPAN;
+  state.seed = second % state.constants.clockSeeds;
   elements.seedLabel.textContent = String(state.seed);
   let status;
   try {

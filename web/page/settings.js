@@ -27,6 +27,7 @@ export const SETTINGS = [
   },
   {
     name: 'baud',
+    // "off", then the line speeds the module names.
     values: () => options('baud'),
     default: '0',
     storageKey: 'velmoran.baud',
@@ -92,9 +93,17 @@ export function settingsLinkParts() {
     .map((row) => `${row.linkKey}=${state.settings[row.name]}`);
 }
 
+// The line speeds as the module names them (viewer/line_speed.h), each an
+// option of the line speed's control after "off".
+function offerLineSpeeds() {
+  const choice = byId('baud');
+  for (const speed of state.constants.lineSpeeds) choice.append(new Option(`${speed} bps`, String(speed)));
+}
+
 // Each setting as kept from the last visit (else its default), then as
 // the link names it; each control follows its setting and keeps it.
 export function startSettings(link) {
+  offerLineSpeeds();
   for (const row of SETTINGS) {
     const kept = readKept(row.storageKey);
     set(row, allowed(row, kept) ? kept : row.default);

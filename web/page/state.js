@@ -1,6 +1,9 @@
 // The page's state, in one record: what every part of the page reads and
 // the part named beside each field changes.
 export const state = {
+  // The module's constants (shared/bridge.js's moduleConstants), once the
+  // first instance of the module is there (main.js).
+  constants: null,
   // Each setting's value by its name, as its row in settings.js has it.
   settings: {},
   // The current run (run.js), or null before the first one.

@@ -1,14 +1,11 @@
-// The script's side of web/bridge.cpp, shared by the page (page/) and
-// the grammar studio (studio/): the bytes a call leaves as its
-// result, text handed over as a C string, a grammar file placed for the
-// one call that takes it, and the numbers calls end with. These call the
+// The script's side of the module's bridge (web/bridge/), shared by the
+// page (page/) and the grammar studio (studio/): the bytes a call leaves
+// as its result, text handed over as a C string, a grammar file placed
+// for the one call that takes it, and the module's constants (the numbers
+// calls end with among them). These call the
 // module's exports directly, never through ccall, so that they may run
 // while main waits for input or is in the middle of a write.
 const utf8Encoder = new TextEncoder();
-
-// How webReadGrammar and webSourceText end, as bridge.cpp numbers them.
-export const GRAMMAR = { AS_IS: 0, CONVERTED: 1, FINDINGS: 2 };
-export const SOURCE = { DECODED: 0, ALREADY: 1, NOT_TEXT: 2 };
 
 // The bytes of the last call's result, a view into the module's memory
 // that lasts until its next call.
@@ -45,3 +42,14 @@ export function withGrammar(module, name, bytes, call, use) {
   }
 }
 
+// The module's constants, as webConstants (web/bridge/constants.cpp)
+// gives them: the outcomes of its calls, the seeds, the grammar's markers,
+// the page's limit, the line speeds.
+export function moduleConstants(module) {
+  module._webConstants();
+  try {
+    return JSON.parse(new TextDecoder('utf-8').decode(resultBytes(module)));
+  } finally {
+    module._webResultRelease();
+  }
+}

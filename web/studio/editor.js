@@ -11,15 +11,11 @@ import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
 import { tags } from '@lezer/highlight';
 
-// The markers at the start of a line: a rule header, a comment, an
-// expansion, whose rule names are joined by the join marker. The first
-// line is the file's header.
-const RULE = '＠';
-const COMMENT = '；';
-const EXPANSION = '＝';
-const JOIN = '＋';
-
-const grammarLanguage = StreamLanguage.define({
+// The grammar file's lines, by the markers at their start (as the module
+// names them: { rule, comment, expansion, join }): a rule header, a
+// comment, an expansion, whose rule names are joined by the join marker.
+// The first line is the file's header.
+const grammarLanguage = ({ rule: RULE, comment: COMMENT, expansion: EXPANSION, join: JOIN }) => StreamLanguage.define({
   startState: () => ({ line: 0, expansion: false }),
   copyState: (state) => ({ ...state }),
   blankLine: (state) => {
@@ -90,9 +86,10 @@ function range(doc, finding) {
   return { from, to: Math.max(to, from) };
 }
 
-// Makes an editor in parent holding text; onChange(text) follows every
-// change of the text. Returns what studio.js does with it.
-export function createEditor(parent, text, onChange) {
+// Makes an editor in parent holding text, the grammar's markers coloured;
+// onChange(text) follows every change of the text. Returns what the
+// studio does with it.
+export function createEditor(parent, text, onChange, markers) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -104,7 +101,7 @@ export function createEditor(parent, text, onChange) {
         drawSelection(),
         history(),
         keymap.of([...defaultKeymap, ...historyKeymap]),
-        grammarLanguage,
+        grammarLanguage(markers),
         syntaxHighlighting(markerStyle),
         lintGutter(),
         EditorView.lineWrapping,

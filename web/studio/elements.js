@@ -1,8 +1,6 @@
 // The studio's elements: its bar, the editor's box, the findings, the
 // phrases and the derivation, made here (the page's markup holds none of
 // them) and put in the page by studio.js.
-export const LARGEST_SEED = 4294967295;   // as natterix sample --seed takes
-
 export const el = (tag, props = {}, ...children) => {
   const node = Object.assign(document.createElement(tag), props);
   node.append(...children);
@@ -24,7 +22,8 @@ const editorBox = el('div', { id: 'studio-editor' });
 const summary = el('p', { id: 'studio-summary' });
 const findingList = el('ol', { id: 'studio-findings' });
 const ruleSelect = el('select', { id: 'studio-rule', 'aria-label': 'rule' });
-const seedInput = el('input', { type: 'number', id: 'studio-seed', min: '0', max: String(LARGEST_SEED), value: '1' });
+// Its largest seed is natterix sample --seed's, once the module says it.
+const seedInput = el('input', { type: 'number', id: 'studio-seed', min: '0', value: '1' });
 const rerollButton = button('Reroll', 'studio-reroll');
 const phraseList = el('ol', { id: 'studio-phrases' });
 const derivation = el('pre', { id: 'studio-derivation' });

@@ -3,7 +3,7 @@
 // derivation as natterix sample --trace shows it, each step going to its
 // line.
 import { studio, sourceBytes } from './state.js';
-import { parts, el, LARGEST_SEED } from './elements.js';
+import { parts, el } from './elements.js';
 import { sample } from './calls.js';
 
 const PHRASES = 10;
@@ -11,9 +11,10 @@ const PHRASES = 10;
 export function showRules(rules) {
   const was = parts.ruleSelect.value;
   parts.ruleSelect.textContent = '';
-  parts.ruleSelect.append(el('option', { value: '', textContent: '文 (the start)' }));
+  const start = studio.constants.startSymbol;
+  parts.ruleSelect.append(el('option', { value: '', textContent: `${start} (the start)` }));
   for (const rule of rules) {
-    if (rule.name === '文') continue;
+    if (rule.name === start) continue;
     parts.ruleSelect.append(el('option', { value: rule.name, textContent: `${rule.name} (line ${rule.line})` }));
   }
   parts.ruleSelect.value = rules.some((r) => r.name === was) ? was : '';
@@ -24,7 +25,7 @@ function seed() {
   const text = parts.seedInput.value.trim();
   if (!/^[0-9]+$/.test(text)) return null;
   const value = Number(text);
-  return value <= LARGEST_SEED ? value : null;
+  return value <= studio.constants.largestSeed ? value : null;
 }
 
 export function showPhrases(bytes = sourceBytes()) {
@@ -32,7 +33,7 @@ export function showPhrases(bytes = sourceBytes()) {
   parts.derivation.textContent = '';
   const seeded = seed();
   if (seeded === null) {
-    parts.phraseList.append(el('li', { className: 'failed', textContent: `No phrases: the seed is a number from 0 to ${LARGEST_SEED}.` }));
+    parts.phraseList.append(el('li', { className: 'failed', textContent: `No phrases: the seed is a number from 0 to ${studio.constants.largestSeed}.` }));
     return;
   }
   let made;
@@ -82,7 +83,7 @@ export function followPhraseControls() {
   parts.ruleSelect.addEventListener('change', () => showPhrases());
   parts.seedInput.addEventListener('change', () => showPhrases());
   parts.rerollButton.addEventListener('click', () => {
-    parts.seedInput.value = String(Math.floor(Math.random() * (LARGEST_SEED + 1)));
+    parts.seedInput.value = String(Math.floor(Math.random() * (studio.constants.largestSeed + 1)));
     showPhrases();
   });
 }

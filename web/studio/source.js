@@ -64,12 +64,12 @@ async function useShipped(file) {
 
 // A file chosen or dropped in the studio.
 export async function openFile(file) {
-  const read = await readChosenFile(file, createVelmoran.largestGrammar, 'opened');
+  await studio.ready;
+  const read = await readChosenFile(file, studio.constants.largestGrammar, 'opened');
   if (read.refused !== undefined) {
     say(` (${read.refused})`);
     return;
   }
-  await studio.ready;
   openBytes(file.name, read.bytes);
 }
 

@@ -4,6 +4,8 @@ export const studio = {
   // the promise of it; the program never runs in it.
   module: null,
   ready: null,
+  // The module's constants (shared/bridge.js's moduleConstants), with it.
+  constants: null,
   // The editor (editor.js), once it is made.
   editor: null,
   // The source's name, for the findings and the downloads.

@@ -2,7 +2,7 @@
 // checked by natterix's own checks as it is typed (findings.js), sampled
 // with the steps that made each phrase (phrases.js), built into the
 // Shift-JIS data file and played on the forum screen. Every answer comes
-// from the module's C++ side (web/bridge.cpp), in an instance of the
+// from the module's C++ side (web/bridge/), in an instance of the
 // module of the studio's own (calls.js); these scripts only move text and
 // bytes and draw. The page opens it at #studio; everything between the
 // two goes through the page's door (window.velmoranPage, page/door.js).
@@ -70,8 +70,9 @@ door.attachStudio({
     }
   }
   parts.nameLabel.textContent = studio.sourceName;
-  studio.editor = createEditor(parts.editorBox, text, onChange);
   await studio.ready;
+  parts.seedInput.max = String(studio.constants.largestSeed);
+  studio.editor = createEditor(parts.editorBox, text, onChange, studio.constants.markers);
   refresh();
   parts.section.dataset.ready = 'true';
 })();

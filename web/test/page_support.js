@@ -64,12 +64,21 @@ function readScreen(page) {
 }
 
 // Waits until the program has answered every typed line and waits for
-// the next one at the "--> " prompt.
-function waitForPrompt(page) {
-  return page.waitForFunction(() => {
-    const last = document.querySelector('#text .typing').previousSibling;
-    return last !== null && last.nodeType === Node.TEXT_NODE && last.textContent.endsWith('--> ');
-  }, WAIT);
+// the next one at the "--> " prompt; a wait that fails says what the
+// page showed.
+async function waitForPrompt(page) {
+  try {
+    await page.waitForFunction(() => {
+      const typing = document.querySelector('#text .typing');
+      const last = typing && typing.previousSibling;
+      return last !== null && last.nodeType === Node.TEXT_NODE && last.textContent.endsWith('--> ');
+    }, WAIT);
+  } catch (e) {
+    const shown = await readScreen(page).catch(() => ({}));
+    e.message += ` (status: ${JSON.stringify(shown.status)}, the screen's end: ${JSON.stringify((shown.text || '').slice(-120))}, ` +
+      `errors: ${JSON.stringify(page.errors)})`;
+    throw e;
+  }
 }
 
 function waitForStatus(page, pattern) {

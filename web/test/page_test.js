@@ -437,12 +437,12 @@ test('a file larger than the page takes is refused before it is read, naming the
   });
   await waitForPrompt(page);
   // One megabyte past the limit, which the build sets beside the module's
-  // memory and hands to the page with the module's factory.
-  const limit = await page.evaluate(() => createVelmoran.largestGrammar);
+  // memory and the module tells the page among its constants.
+  const limit = await page.evaluate(() => window.velmoranPage.constants.largestGrammar);
   assert.ok(Number.isInteger(limit) && limit > 0, `no limit from the build: ${limit}`);
   await page.evaluate(() => {
     const transfer = new DataTransfer();
-    transfer.items.add(new File([new Uint8Array(createVelmoran.largestGrammar + 1024 * 1024)], 'huge.dat'));
+    transfer.items.add(new File([new Uint8Array(window.velmoranPage.constants.largestGrammar + 1024 * 1024)], 'huge.dat'));
     document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   });
   await waitForStatus(page, /not loaded/);
@@ -869,13 +869,13 @@ function countArrivals() {
         const module = await made(options);
         // The module puts its own function in place of the export
         // at its first call: this one stays.
-        const show = module._webShowOutput;
+        const show = module._webScreenShow;
         const counted = (at, size) => {
           const took = show(at, size);
           window.arrivals.push([performance.now(), took, module.HEAPU8.subarray(at, at + took).includes(7)]);
           return took;
         };
-        Object.defineProperty(module, '_webShowOutput', { get: () => counted, set: () => {} });
+        Object.defineProperty(module, '_webScreenShow', { get: () => counted, set: () => {} });
         return module;
       }, made);
     },
