@@ -12,6 +12,13 @@ ssize_t readSome(int fd, char* to, std::size_t size) {
   return n;
 }
 
+ssize_t readSomeUnless(int fd, char* to, std::size_t size, const volatile std::sig_atomic_t& stop) {
+  ssize_t n;
+  do n = read(fd, to, size);
+  while (n < 0 && errno == EINTR && stop == 0);
+  return n;
+}
+
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);

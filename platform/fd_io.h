@@ -5,12 +5,17 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 
 // Reads at most size bytes from fd into to, again when a signal interrupts
 // the read. Returns how many were read, 0 at the end of the input, -1 on
 // an error (errno says which).
 ssize_t readSome(int fd, char* to, std::size_t size);
+
+// The same, except that a signal that sets stop (from its handler)
+// interrupts the read: then -1 with errno EINTR.
+ssize_t readSomeUnless(int fd, char* to, std::size_t size, const volatile std::sig_atomic_t& stop);
 
 // Writes all size bytes at data to fd. False when a write fails (errno
 // says why; EIO for a write that took nothing).

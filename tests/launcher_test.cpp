@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,8 @@ TEST_F(LauncherTest, RefusesAWrongCommandLineWithStatus2) {
                                         {"extra"},
                                         {"--grammar", "Natterix.dat", "--shipped-grammar"},
                                         {"--shipped-grammar", "--grammar=Natterix.dat"},
+                                        {"--utf8", "--sjis"},
+                                        {"--sjis", "--seed", "1", "--utf8"},
                                         // Seeds are 0 to 65535, line speeds those of the era's modems.
                                         {"--seed"},
                                         {"--seed="},
@@ -245,10 +248,12 @@ TEST_F(LauncherTest, PlaysTheStarterGrammarOfNatterixInit) {
   EXPECT_EQ(played.err, "");
 }
 
-// Before a grammar of one's own plays, the checker's errors; a grammar
-// that does not load ends with the program's message, then a line that
-// names the file and natterix check. One row per answer natterix gives.
+// Before a grammar of one's own plays, the checker's errors and a word on
+// what the player will see; a grammar that does not load ends there, with
+// a line that names the file and natterix check. One row per answer
+// natterix gives, and what the launcher makes of it.
 TEST_F(LauncherTest, TellsThePlayerWhatIsWrongWithAGrammarOfTheirOwn) {
+  const std::string natterix = fs::canonical(std::string(BUILD_DIR) + "/natterix").string();
   struct Case {
     const char* outcome;
     std::string grammar;
@@ -256,17 +261,34 @@ TEST_F(LauncherTest, TellsThePlayerWhatIsWrongWithAGrammarOfTheirOwn) {
     std::vector<std::string> told;   // on standard error, in this order
   };
   const Case cases[] = {
-      // An unreachable rule: a warning, for natterix check to tell.
-      {"loads", grammarFile({"＠文", MARK_UTF8, "＠ねこ", "にゃあ"}), 0, {}},
+      {"loads", markSource(), 0, {}},
+      // An unreachable rule.
+      {"has a warning",
+       grammarFile({"＠文", MARK_UTF8, "＠ねこ", "にゃあ"}),
+       0,
+       {"velmoran: own.txt has a warning: " + natterix + " check own.txt tells it\n"}},
+      {"has warnings",
+       grammarFile({"＠文", MARK_UTF8, "＠ねこ", "にゃあ", "＠いぬ", "わん"}),
+       0,
+       {"velmoran: own.txt has 2 warnings: " + natterix + " check own.txt lists them\n"}},
       // No rule 文: an error, and every phrase is empty, but it plays.
-      {"has errors", grammarFile({"＠ねこ", "にゃあ"}), 0, {"own.txt:1: error: ", "[no-start]\n"}},
-      // No header: the checker's error, the program's message, ended, and
-      // the launcher's word.
+      {"has errors",
+       grammarFile({"＠ねこ", "にゃあ"}),
+       0,
+       {"own.txt:1: error: ", "[no-start]\n",
+        "velmoran: every phrase of own.txt is empty, so the screen will be blank\n"}},
+      // No header: the checker's error and the launcher's word; the program
+      // does not start.
       {"does not load",
        "@not a grammar\n",
        1,
        {"own.txt:1: error: header line", "[header]\n",
-        "Error : Incorrect Natterix Data file.\nvelmoran: own.txt does not load: natterix check own.txt says why\n"}},
+        "velmoran: own.txt does not load: " + natterix + " check own.txt says why\n"}},
+      // Not UTF-8 after a UTF-8 line: advice the player can follow here.
+      {"does not convert",
+       grammarFile({"＠文", "ねこ"}) + "\xFF\n",
+       1,
+       {"own.txt:4:1: error: bytes that are not UTF-8; save the file in UTF-8 [invalid-utf8]\n"}},
   };
   for (const Case& c : cases) {
     cwd().write("own.txt", c.grammar);
@@ -277,22 +299,64 @@ TEST_F(LauncherTest, TellsThePlayerWhatIsWrongWithAGrammarOfTheirOwn) {
       at = run.err.find(told, at);
       EXPECT_NE(at, std::string::npos) << c.outcome << ": " << told << " not in:\n" << run.err;
     }
-    // The launcher's last word comes after the program's.
-    if (c.status != 0) {
-      EXPECT_TRUE(run.err.ends_with(c.told.back())) << c.outcome << ":\n" << run.err;
-    }
-    EXPECT_EQ(run.err.find("warning"), std::string::npos) << c.outcome << ":\n" << run.err;
+    EXPECT_EQ(run.err.find(": warning: "), std::string::npos) << c.outcome << ":\n" << run.err;
+    EXPECT_EQ(run.err.find("natterix:"), std::string::npos) << c.outcome << ":\n" << run.err;
+    EXPECT_EQ(run.err.find("--encoding"), std::string::npos) << c.outcome << ":\n" << run.err;
+    // The program starts only for a grammar that loads.
+    EXPECT_EQ(run.err.find("Velmoran Version") != std::string::npos, c.status == 0) << c.outcome << ":\n" << run.err;
     if (c.told.empty()) {
-      EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("velmoran:"), std::string::npos) << run.err;
     }
+    EXPECT_EQ(leftInTmp(), 0u) << c.outcome;
   }
   // The player's own kept grammar is named by its whole path.
   fs::create_directories(home().path() + "/velmoran");
   const std::string kept = home().write("velmoran/Natterix.dat", "@not a grammar\n");
   RunResult broken = run({"--sjis"}, {}, ".\n");
   EXPECT_EQ(broken.status, 1) << broken.err;
-  EXPECT_TRUE(broken.err.ends_with("velmoran: " + kept + " does not load: natterix check " + kept + " says why\n"))
+  EXPECT_TRUE(
+      broken.err.ends_with("velmoran: " + kept + " does not load: " + natterix + " check " + kept + " says why\n"))
       << broken.err;
+}
+
+// The messages name natterix as the player would type it: by its name when
+// it is the natterix of PATH, by its path from where the player is (make
+// run: build/natterix), or by its whole path.
+TEST_F(LauncherTest, NamesTheNatterixThePlayerHas) {
+  const fs::path natterix = fs::canonical(std::string(BUILD_DIR) + "/natterix");
+  const std::string grammar = cwd().write("own.txt", "@not a grammar\n");
+  const std::string path = std::string("PATH=") + std::getenv("PATH");
+  struct Case {
+    std::string from;
+    std::vector<std::string> env;
+    std::string named;
+  };
+  const Case cases[] = {
+      {cwd().path(), {path}, natterix.string()},
+      {cwd().path(), {"PATH=" + natterix.parent_path().string() + ":" + std::getenv("PATH")}, "natterix"},
+      {natterix.parent_path().parent_path().string(),
+       {path},
+       (natterix.parent_path().filename() / "natterix").string()},
+  };
+  for (const Case& c : cases) {
+    RunResult run = runCommand(c.from, ".\n", commandLine({"--sjis", "--grammar", grammar}, c.env));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(": " + c.named + " check " + grammar + " says why\n"), std::string::npos)
+        << c.named << " not in:\n"
+        << run.err;
+  }
+}
+
+// A grammar file that cannot be read is told in the launcher's words.
+TEST_F(LauncherTest, AGrammarFileThatCannotBeReadIsToldSo) {
+  fs::create_directories(cwd().path() + "/dir");
+  for (const auto& [file, why] : std::vector<std::pair<std::string, std::string>>{
+           {"no such file", "no such file"}, {"dir", "a directory"}, {"/dev/null", "not a regular file"}}) {
+    RunResult run = this->run({"--grammar", file});
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.err, "velmoran: cannot read the grammar " + file + ": " + why + "\n");
+    EXPECT_EQ(leftInTmp(), 0u) << file;
+  }
 }
 
 TEST_F(LauncherTest, TakesAGrammarFileInShiftJisOrUtf8FromTheCommandLine) {
@@ -337,18 +401,21 @@ TEST_F(LauncherTest, AGrammarThatCannotBeConvertedStopsBeforeTheProgramStarts) {
   EXPECT_EQ(leftInTmp(), 0u);
 }
 
-TEST_F(LauncherTest, PassesTheProgramsExitStatusOn) {
+// A grammar that does not load stops before the program starts, whether
+// the program or natterix screen (for a seed) would have played it.
+TEST_F(LauncherTest, AGrammarThatDoesNotLoadStopsBeforeAnyScreen) {
   cwd().write("Natterix.dat", "Natterix Data Format Version 1\n");
   for (const char* screen : {"--sjis", "--utf8"}) {
-    RunResult failed = run({"--grammar", "Natterix.dat", screen});
-    EXPECT_EQ(failed.status, 1) << screen;
-    EXPECT_NE((failed.out + failed.err).find("Error : Incorrect Natterix Data file."), std::string::npos) << screen;
-    EXPECT_EQ(leftInTmp(), 0u);
-    // With a seed, the same status, and natterix's word for it.
-    RunResult seeded = run({"--grammar", "Natterix.dat", screen, "--seed", "3"});
-    EXPECT_EQ(seeded.status, 1) << screen;
-    EXPECT_NE((seeded.out + seeded.err).find("Natterix.dat:1: error: header line"), std::string::npos) << screen;
-    EXPECT_EQ(leftInTmp(), 0u);
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--seed", "3"}}) {
+      args.insert(args.end(), {"--grammar", "Natterix.dat", screen});
+      RunResult failed = run(args);
+      const std::string what = ::testing::PrintToString(args);
+      EXPECT_EQ(failed.status, 1) << what;
+      EXPECT_EQ(failed.out, "") << what;
+      EXPECT_NE(failed.err.find("Natterix.dat:1: error: header line"), std::string::npos) << what << failed.err;
+      EXPECT_TRUE(failed.err.ends_with(" says why\n")) << what << failed.err;
+      EXPECT_EQ(leftInTmp(), 0u);
+    }
   }
   // The end of the input ends the run as "." does.
   RunResult ended = run({"--sjis"}, {}, "\n");
@@ -665,6 +732,27 @@ TEST_F(LauncherTest, AnInstalledCopyIsRelocatable) {
     EXPECT_GE(promptsIn(seeded.out), 2u) << launcher;
   }
   EXPECT_EQ(leftInTmp(), 0u);
+
+  // An installed grammar that does not load, or is gone: an incomplete
+  // installation, told before anything plays.
+  std::string data;
+  for (const auto& entry : fs::recursive_directory_iterator(moved))
+    if (entry.path().filename() == "Natterix.dat") data = fs::canonical(entry.path()).string();
+  ASSERT_FALSE(data.empty());
+  const std::string natterix = fs::canonical(fs::path(moved + "/" + INSTALLED_LAUNCHER).parent_path() / "natterix");
+  for (const bool gone : {false, true}) {
+    if (gone) fs::remove(data);
+    else std::ofstream(data, std::ios::trunc) << "not a grammar\n";
+    for (const char* screen : {"--sjis", "--utf8"}) {
+      RunResult broken = run({screen}, {}, "\n.\n", moved + "/" + INSTALLED_LAUNCHER);
+      EXPECT_EQ(broken.status, 2) << broken.err;
+      EXPECT_EQ(broken.out, "");
+      EXPECT_EQ(broken.err, gone ? "velmoran: the grammar is missing: " + data + " (an incomplete installation)\n"
+                                 : "velmoran: the installed grammar " + data +
+                                       " does not load (an incomplete installation): " + natterix + " check " + data +
+                                       " says why\n");
+    }
+  }
 }
 
 }   // namespace

@@ -123,18 +123,26 @@ auto prompts(std::size_t n) {
 // fields cut inside a character included.
 void startAndShowABatch(TmuxSession& pane, const std::string& command);
 
+// fg typed at the shell gives the forum back: its prompt is drawn again
+// (the prompt'th), without a key. Keys typed before then would reach the
+// shell's line editor, which reads without turning Enter into a line end.
+void resume(TmuxSession& pane, std::size_t prompt) {
+  pane.type("fg");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(prompt))) << pane.screen();
+}
+
 // Ctrl-Z gives the shell back, as the status'th status shown (the status
 // of a stopped job: the launcher stops itself with SIGSTOP once the
-// program has stopped), and fg the forum, which goes on where it was: a
-// list brings the prompt'th prompt.
-void suspendAndResume(TmuxSession& pane, std::size_t status, std::size_t prompt) {
+// program has stopped), and fg the forum, which goes on where it was, after
+// the shown prompts: its prompt drawn again, and a list brings the next.
+void suspendAndResume(TmuxSession& pane, std::size_t status, std::size_t shown) {
   pane.keys({"C-z"});
   ASSERT_TRUE(pane.waitFor(statuses(status))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[status - 1], std::to_string(128 + SIGSTOP)) << pane.screen();
-  pane.type("fg");
-  pane.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(resume(pane, shown + 1));
   pane.keys({"l", "Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(prompt))) << pane.screen();
+  ASSERT_TRUE(pane.waitFor(prompts(shown + 2))) << pane.screen();
 }
 
 void startAndShowABatch(TmuxSession& pane, const std::string& command) {
@@ -191,7 +199,7 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
 
   // Ctrl-C changes nothing; Ctrl-Z and fg, twice.
   pane.keys({"C-c"});
-  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 3));
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 2));
   ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 3, 4));
 
   pane.keys({".", "Enter"});
@@ -270,10 +278,9 @@ TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
   pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(5))) << pane.screen();
   ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 5));
-  pane.type("fg");
-  pane.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(resume(pane, 3));
   pane.keys({"l", "Enter"});
-  ASSERT_TRUE(pane.waitFor(prompts(3))) << pane.screen();
+  ASSERT_TRUE(pane.waitFor(prompts(4))) << pane.screen();
 
   pane.keys({"C-z"});
   ASSERT_TRUE(pane.waitFor(statuses(7))) << pane.screen();
@@ -283,6 +290,23 @@ TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
   EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
   ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 8));
+}
+
+// With no locale at all nothing tells what the terminal shows: the screen
+// comes as Shift-JIS, and a line says how to choose.
+TEST(LauncherInATerminal, WithNoLocaleSaysHowToChoose) {
+  if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir elsewhere;
+  TmuxSession pane(interactiveShell(elsewhere.path()));
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor(statuses(1))) << pane.screen();
+  pane.type(std::string("env -u LANG -u LC_ALL -u LC_CTYPE '") + BUILD_LAUNCHER + "' --shipped-grammar");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
+  EXPECT_NE(pane.screen().find("give --utf8 for a UTF-8 terminal"), std::string::npos) << pane.screen();
+  pane.keys({".", "Enter"});
+  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[1], "0") << pane.screen();
 }
 
 // The launcher typed with a seed and a line speed in a UTF-8 terminal: the
@@ -318,7 +342,7 @@ TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
   EXPECT_NE(pane.screen().find(indexLine), std::string::npos) << indexLine << " not shown:\n" << pane.screen();
 
   pane.keys({"C-c"});
-  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 3));
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 2));
   pane.keys({"C-d"});
   ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();

@@ -21,6 +21,7 @@
 #include "tests/support/cp932_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "viewer/last_line.h"
 #include "viewer/line_pace.h"
 #include "viewer/line_speed.h"
 
@@ -177,6 +178,32 @@ TEST(Viewer, TellsItsVersionAndRefusesOtherArguments) {
     EXPECT_EQ(run.status, 2) << wrong[1];
     EXPECT_EQ(run.out, "") << wrong[1];
     EXPECT_NE(run.err.find("usage: sjisview"), std::string::npos) << run.err;
+  }
+}
+
+// The line to draw again after a stop: what follows the last line feed,
+// however the shown pieces cut it; nothing for a line past its room.
+TEST(LastLine, KeepsWhatFollowsTheLastLineFeed) {
+  const std::string longLine(LastLine::ROOM + 1, 'x');
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--> "}, "--> "},
+      {{"index\n--", "> "}, "--> "},
+      {{"a\nb\n", "c\nd"}, "d"},
+      {{"--> l\n"}, ""},
+      {{longLine}, ""},
+      {{longLine, "more"}, ""},
+      {{longLine, "\n--> "}, "--> "},
+      {{std::string(LastLine::ROOM, 'y')}, std::string(LastLine::ROOM, 'y')},
+  };
+  for (const Case& c : cases) {
+    LastLine last;
+    for (const std::string& piece : c.pieces) last.shown(piece.data(), piece.size());
+    EXPECT_EQ(last.text(), c.line) << ::testing::PrintToString(c.pieces).substr(0, 80);
   }
 }
 

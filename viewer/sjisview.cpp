@@ -3,7 +3,9 @@
 // (by the screen decoder that every part shows Shift-JIS with), so that a
 // prompt shows before the program behind it waits for a line; with
 // --baud, at the pace of a serial line, and with --sjis unconverted; with
-// --record, also into an asciicast recording, at the wall clock's times. Ends
+// --record, also into an asciicast recording, at the wall clock's times.
+// Continued after a stop (Ctrl-Z, then fg), it draws the line it was on
+// again, the prompt as a rule, which the shell's lines have pushed up. Ends
 // with status 0 when the input ends; 1 when the input cannot be read or
 // the output cannot be written; 2 on a wrong command line.
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "platform/fd_io.h"
 #include "platform/io_limits.h"
 #include "viewer/cast_file.h"
+#include "viewer/last_line.h"
 #include "viewer/line_pace.h"
 #include "viewer/line_speed.h"
 
@@ -75,6 +78,10 @@ bool converting = true;
 const char* recordPath = nullptr;
 CastFile recording;
 const auto started = std::chrono::steady_clock::now();
+LastLine lastLine;
+volatile std::sig_atomic_t continued = 0;
+
+void noteContinued(int) { continued = 1; }
 
 // Records text as shown now; false when the recording cannot be written.
 bool record(std::size_t size) {
@@ -86,10 +93,22 @@ bool record(std::size_t size) {
 // (converted) if asked. What cannot be written, if anything.
 const char* show(const char* data, std::size_t size) {
   std::size_t converted = converting || recordPath != nullptr ? decoder.feed(data, size, shown) : 0;
-  if (!(converting ? writeAll(STDOUT_FILENO, shown, converted) : writeAll(STDOUT_FILENO, data, size)))
-    return "cannot write standard output";
+  const char* out = converting ? shown : data;
+  std::size_t outSize = converting ? converted : size;
+  if (!writeAll(STDOUT_FILENO, out, outSize)) return "cannot write standard output";
+  lastLine.shown(out, outSize);
   if (recordPath != nullptr && !record(converted)) return recordPath;
   return nullptr;
+}
+
+// After a stop, the line the screen was on, drawn again from its start
+// (the line's pace has nothing to do with it: it is the terminal's own
+// room). False when it cannot be written.
+bool redrawIfContinued() {
+  if (continued == 0) return true;
+  continued = 0;
+  std::string_view line = lastLine.text();
+  return line.empty() || writeAll(STDOUT_FILENO, line.data(), line.size());
 }
 
 }   // namespace
@@ -124,10 +143,17 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_IGN);
   // Past a file-size limit a write fails and is reported, as any other.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Without SA_RESTART: the wait for input ends, to draw the line again.
+  struct sigaction onContinue {};
+  onContinue.sa_handler = noteContinued;
+  sigemptyset(&onContinue.sa_mask);
+  sigaction(SIGCONT, &onContinue, nullptr);
   if (recordPath != nullptr && !recording.open(recordPath, STDOUT_FILENO)) return fail(recordPath);
   LinePace pace(baud == 0 ? 1 : baud);
   for (;;) {
-    ssize_t got = readSome(STDIN_FILENO, chunk, sizeof chunk);
+    if (!redrawIfContinued()) return fail("cannot write standard output");
+    ssize_t got = readSomeUnless(STDIN_FILENO, chunk, sizeof chunk, continued);
+    if (got < 0 && errno == EINTR) continue;
     if (got < 0) return fail("cannot read standard input");
     if (got == 0) break;
     auto size = static_cast<std::size_t>(got);
@@ -144,6 +170,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(pace.nextDue());
         continue;
       }
+      if (!redrawIfContinued()) return fail("cannot write standard output");
       if (const char* failed = show(chunk + at, arrived)) return fail(failed);
       at += arrived;
     }

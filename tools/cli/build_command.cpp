@@ -12,7 +12,7 @@ int runBuild(const Options& options) {
   int status = EXIT_CLEAN;
   std::optional<GrammarText> text = readGrammarText(path, options, status);
   if (!text) return status;
-  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8, EncodingAdvice::WithOption);
+  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8, options.advice);
   if (!problems.empty()) {
     printReport(stderr, path, problems, {}, options.utf8);
     return EXIT_FINDINGS;

@@ -17,7 +17,7 @@ int checkFile(const std::string& path, const Options& options) {
   int status = EXIT_CLEAN;
   std::optional<GrammarText> text = readGrammarText(path, options, status);
   if (!text) return status;
-  std::vector<SourceFinding> source = sourceFindings(*text, options.utf8, EncodingAdvice::WithOption);
+  std::vector<SourceFinding> source = sourceFindings(*text, options.utf8, options.advice);
   auto loaded = std::make_unique<LoadedGrammar>(std::move(*text));
   // A source that cannot be converted is not what the program would load.
   if (options.loads) return source.empty() && loaded->loadSucceeded() ? EXIT_CLEAN : EXIT_FINDINGS;

@@ -27,7 +27,10 @@ struct Options {
   // check --only: the kinds reported, and the only ones that fail the
   // check (empty: every kind, as usual).
   std::vector<FindingKind> only;
-  bool loads = false;                       // check --loads: nothing reported, the status says whether it loads
+  bool loads = false;   // check --loads: nothing reported, the status says whether it loads
+  // --plain-advice: the findings name no option of natterix's, for a
+  // program that runs natterix for its user (velmoran).
+  EncodingAdvice advice = EncodingAdvice::WithOption;
   bool trace = false;                       // sample --trace
   bool utf8 = false;                        // the output's encoding, once main has settled it
   std::optional<SourceEncoding> encoding;   // --encoding; else the file's own, by the rule

@@ -28,7 +28,7 @@ std::optional<GrammarText> readGrammarText(const std::string& path, const Option
 std::unique_ptr<LoadedGrammar> loadGrammarFile(const std::string& path, const Options& options, int& status) {
   std::optional<GrammarText> text = readGrammarText(path, options, status);
   if (!text) return nullptr;
-  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8, EncodingAdvice::WithOption);
+  std::vector<SourceFinding> problems = sourceFindings(*text, options.utf8, options.advice);
   if (!problems.empty()) {
     printReport(stderr, path, problems, {}, options.utf8);
     status = EXIT_FINDINGS;

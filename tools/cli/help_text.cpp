@@ -24,7 +24,9 @@ constexpr char USAGE[] =
     "       natterix unlink LINK [-o OUT]\n"
     "       natterix import FILE [-o OUT] [--from tracery|lists]\n"
     "       natterix --help | --version\n"
-    "every command also takes --encoding sjis|utf8 and --utf8 or --sjis;\n"
+    "every command also takes --encoding sjis|utf8, --utf8 or --sjis and\n"
+    "--plain-advice (the findings name no option, for a program that runs\n"
+    "natterix for its user, as velmoran does);\n"
     "after -- every argument is a FILE (for a name that begins with '-')\n";
 
 constexpr char COMMANDS[] =

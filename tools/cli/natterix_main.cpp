@@ -117,6 +117,8 @@ bool parseOptions(Command command, int argc, char** argv, Options& options, std:
       options.trace = true;
     } else if (arg == "--banner" && command == Command::Screen) {
       options.banner = true;
+    } else if (arg == "--plain-advice") {
+      options.advice = EncodingAdvice::WithoutOption;
     } else if (arg == "--utf8" || arg == "--sjis") {
       forcedUtf8 = arg == "--utf8";
     } else if (arg == "--encoding") {
