@@ -5,10 +5,13 @@
 // SIGINT and SIGTERM ending every call and leaving no process and no
 // file, nc and telnet playing end to end, and wrong command lines.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,19 +44,23 @@ constexpr char TOTAL_REFUSAL[] = "lines are busy";
 constexpr char SOURCE_REFUSAL[] = "Too many calls from your address";
 
 // velmoran serve on a free port of 127.0.0.1, its temporary directory in
-// a scratch directory of its own, with the options given.
+// a scratch directory of its own, with the options given; started through
+// runAs (setpriv, say) when that is given.
 class Serve {
  public:
-  explicit Serve(const std::vector<std::string>& options) {
+  explicit Serve(const std::vector<std::string>& options, const std::vector<std::string>& runAs = {}) {
     // Run by root, the calls run as nobody, who must reach the line's
-    // temporary directory.
-    fs::permissions(tmp_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    // temporary directory; run as another user, that user makes it.
+    fs::permissions(tmp_.path(), runAs.empty() ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec
+                                               : fs::perms::all);
     // Another test may take the port between our look and xinetd's bind:
     // then another port.
     for (int attempt = 0; attempt < 3; ++attempt) {
       port_ = freeLoopbackPort();
-      std::vector<std::string> argv = {
+      std::vector<std::string> argv = runAs;
+      const std::vector<std::string> serve = {
           "env", "TMPDIR=" + tmp_.path(), BUILD_LAUNCHER, "serve", "--listen", "127.0.0.1:" + std::to_string(port_)};
+      argv.insert(argv.end(), serve.begin(), serve.end());
       argv.insert(argv.end(), options.begin(), options.end());
       process_ = std::make_unique<LiveProcess>(tmp_.path(), argv);
       if (process_->awaitOutput(OPEN, 1, OPEN_BOUND)) return;
@@ -230,6 +237,58 @@ TEST(ServeTest, NcAndTelnetPlay) {
       EXPECT_NE(caller.err().find("Connection closed by foreign host"), std::string::npos) << caller.err();
     }
   }
+}
+
+// Unless told, the line is on 127.0.0.1:2323 alone, not on every address:
+// another address of the loopback network finds nothing there. Skipped
+// when something else holds port 2323.
+TEST(ServeTest, DefaultAddressIsLoopbackPort2323Only) {
+  ScratchDir tmp;
+  fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  LiveProcess serve(tmp.path(), {"env", "TMPDIR=" + tmp.path(), BUILD_LAUNCHER, "serve"});
+  if (!serve.awaitOutput(OPEN, 1, OPEN_BOUND)) {
+    if (serve.err().find("xinetd, which is not installed") != std::string::npos) GTEST_SKIP() << serve.err();
+    ASSERT_NE(serve.err().find("xinetd did not open 127.0.0.1:2323"), std::string::npos) << serve.err();
+    GTEST_SKIP() << "port 2323 of 127.0.0.1 is taken: " << serve.err();
+  }
+  EXPECT_NE(serve.out().find("open at 127.0.0.1:2323 "), std::string::npos) << serve.out();
+  LoopbackCaller there("127.0.0.1", 2323);
+  EXPECT_TRUE(there.connected());
+  LoopbackCaller elsewhere("127.0.0.1", 2323, "127.0.0.2");
+  EXPECT_FALSE(elsewhere.connected());
+  ASSERT_EQ(kill(serve.pid(), SIGTERM), 0);
+  EXPECT_TRUE(serve.waitFor(END_BOUND));
+}
+
+// Started by an ordinary user, xinetd and the calls run as that user. Run
+// as root, the test is nobody; run as anyone else, the tests above are
+// this already.
+TEST(ServeTest, OrdinaryUserServes) {
+  if (getuid() != 0) GTEST_SKIP() << "not root: every other test serves as an ordinary user";
+  passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  std::vector<std::string> asNobody = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                       "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+  std::string reach = "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+                      " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups test -x " BUILD_LAUNCHER;
+  if (std::system(reach.c_str()) != 0) GTEST_SKIP() << "nobody cannot reach this build directory";
+  Serve serve({}, asNobody);
+  ASSERT_OPEN(serve);
+  LoopbackCaller caller("127.0.0.2", serve.port());
+  ASSERT_TRUE(playing(caller)) << caller.received();
+  std::vector<pid_t> lines = serve.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  for (pid_t process : {serve.process().pid(), lines[0]}) {
+    struct stat owner {};
+    ASSERT_EQ(stat(("/proc/" + std::to_string(process)).c_str(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, nobody->pw_uid) << process;
+  }
+  expectPlaysOnThenEnds(caller);
+  ASSERT_EQ(kill(serve.process().pid(), SIGTERM), 0);
+  std::optional<int> status = serve.process().waitFor(END_BOUND);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(fs::is_empty(serve.tmp()));
 }
 
 TEST(ServeTest, WrongCommandLinesAreRefusedBeforeAnythingStarts) {

@@ -22,11 +22,11 @@ sockaddr_in loopback(const std::string& address, int port) {
 
 }   // namespace
 
-LoopbackCaller::LoopbackCaller(const std::string& source, int port) {
+LoopbackCaller::LoopbackCaller(const std::string& source, int port, const std::string& destination) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   sockaddr_in from = loopback(source, 0);
-  sockaddr_in to = loopback("127.0.0.1", port);
+  sockaddr_in to = loopback(destination, port);
   if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
       connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
     close(fd);

@@ -9,9 +9,9 @@
 
 class LoopbackCaller {
  public:
-  // Connects from source (an address of 127.0.0.0/8) to 127.0.0.1:port;
-  // connected() tells whether it did.
-  LoopbackCaller(const std::string& source, int port);
+  // Connects from source (an address of 127.0.0.0/8) to port of
+  // destination; connected() tells whether it did.
+  LoopbackCaller(const std::string& source, int port, const std::string& destination = "127.0.0.1");
   // Hangs up, if still connected.
   ~LoopbackCaller();
   LoopbackCaller(const LoopbackCaller&) = delete;
