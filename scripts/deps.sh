@@ -39,8 +39,9 @@ want_command mandoc mandoc
 want_command dpkg-shlibdeps dpkg-dev
 want_command file file
 want_command lintian lintian
-# velmoran serve's engine and its tests' callers; the check of the
-# package's systemd units.
+# velmoran serve's engine and its tests' callers (the line's tests in a
+# terminal call it with telnet and nc too); the check of the package's
+# systemd units.
 [ -x /usr/sbin/xinetd ] || need+=(xinetd)
 want_command telnet telnet
 [ -x /bin/nc.openbsd ] || need+=(netcat-openbsd)

@@ -23,73 +23,17 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_count.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-constexpr int PANE_COLUMNS = 100;
-constexpr int PANE_ROWS = 50;
 // Only a hang takes this long; make may have to check the build first.
-constexpr auto HANG_TIMEOUT = std::chrono::seconds(60);
+constexpr auto HANG_TIMEOUT = TmuxSession::HANG_TIMEOUT;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(100);
 constexpr char SEPARATOR[] = "--------------------------";
 // The shell prints the status of the last command before each of its
 // prompts, marked so.
 constexpr char STATUS_MARK[] = "[shell status: ";
-
-bool tmuxInstalled() {
-  const char* const argv[] = {"tmux", "-V", nullptr};
-  ScratchDir dir;
-  return runCommand(dir.path(), "", argv).status == 0;
-}
-
-// A tmux server of our own (its socket in a scratch directory, no user
-// configuration), with one detached session running command.
-class TmuxSession {
- public:
-  explicit TmuxSession(const std::string& command) : socket_(dir_.path() + "/tmux.sock") {
-    std::string columns = std::to_string(PANE_COLUMNS);
-    std::string rows = std::to_string(PANE_ROWS);
-    started_ = tmux({"new-session", "-d", "-x", columns.c_str(), "-y", rows.c_str(), command.c_str()}).status == 0;
-  }
-  ~TmuxSession() { tmux({"kill-server"}); }
-  TmuxSession(const TmuxSession&) = delete;
-  TmuxSession& operator=(const TmuxSession&) = delete;
-
-  bool started() const { return started_; }
-  void keys(std::initializer_list<const char*> names) {
-    std::vector<const char*> args{"send-keys"};
-    args.insert(args.end(), names);
-    tmux(args);
-  }
-  void type(const std::string& text) { tmux({"send-keys", "-l", text.c_str()}); }
-  // Everything the pane has shown, its history included, wrapped lines
-  // joined.
-  std::string screen() { return tmux({"capture-pane", "-p", "-J", "-S", "-", "-E", "-"}).out; }
-  // The process the pane runs, the interactive shell: its session's
-  // leader.
-  pid_t shell() { return static_cast<pid_t>(std::stol(tmux({"display-message", "-p", "#{pane_pid}"}).out)); }
-  // Waits until done(screen) holds; false after HANG_TIMEOUT.
-  bool waitFor(const std::function<bool(const std::string&)>& done) {
-    auto deadline = std::chrono::steady_clock::now() + HANG_TIMEOUT;
-    while (!done(screen())) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(POLL_INTERVAL);
-    }
-    return true;
-  }
-
- private:
-  RunResult tmux(std::vector<const char*> args) {
-    std::vector<const char*> argv{"tmux", "-u", "-f", "/dev/null", "-S", socket_.c_str()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back(nullptr);
-    return runCommand(dir_.path(), "", argv.data());
-  }
-
-  ScratchDir dir_;
-  std::string socket_;
-  bool started_ = false;
-};
 
 // The statuses the shell has shown, in order.
 std::vector<std::string> statusesShown(const std::string& screen) {
@@ -456,7 +400,7 @@ TEST(AttractInATerminal, PlaysTheSameForASeed) {
     EXPECT_EQ(one.events[i].time, two.events[i].time) << i;
     EXPECT_EQ(one.events[i].text, two.events[i].text) << i;
   }
-  EXPECT_EQ(one.height, PANE_ROWS) << "the terminal's rows";
+  EXPECT_EQ(one.height, TmuxSession::ROWS) << "the terminal's rows";
 }
 
 // natterix screen typed at a terminal in a UTF-8 locale: the prompt shows

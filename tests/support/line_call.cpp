@@ -33,29 +33,24 @@ std::string addressOf(const sockaddr_in& in) {
   return std::string(host) + ":" + std::to_string(ntohs(in.sin_port));
 }
 
-}   // namespace
-
-LineCall::LineCall(const std::string& binary, const std::vector<std::string>& args) {
-  std::signal(SIGPIPE, SIG_IGN);
-  // A listener on a port of the system's choosing, for this one call.
+// A listener on 127.0.0.1 at a port of the system's choosing; its address
+// in at.
+int listenOnLoopback(sockaddr_in& at) {
   int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in at{};
+  at = sockaddr_in{};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof at;
   if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 1) != 0 ||
       getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0)
     std::abort();
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) std::abort();
-  sockaddr_in mine{};
-  size = sizeof mine;
-  getsockname(fd_, reinterpret_cast<sockaddr*>(&mine), &size);
-  address_ = addressOf(mine);
-  int line = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
-  if (line < 0) std::abort();
+  return listener;
+}
 
+}   // namespace
+
+LineProcess::LineProcess(int socket, const std::string& binary, const std::vector<std::string>& args) {
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -66,20 +61,51 @@ LineCall::LineCall(const std::string& binary, const std::vector<std::string>& ar
     restoreDefaultSignals();
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err < 0 || setsid() < 0) _exit(127);
-    dup2(line, STDIN_FILENO);
-    dup2(line, STDOUT_FILENO);
+    dup2(socket, STDIN_FILENO);
+    dup2(socket, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
   }
+}
+
+LineProcess::~LineProcess() {
+  if (status_) return;
+  for (pid_t left : sessionProcesses(pid_)) kill(left, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<int> LineProcess::waitFor(std::chrono::milliseconds bound) {
+  auto deadline = Clock::now() + bound;
+  while (!status_) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    else if (Clock::now() >= deadline) break;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status_;
+}
+
+std::string LineProcess::log() const { return readFile(io_.path() + "/stderr"); }
+
+LineCall::LineCall(const std::string& binary, const std::vector<std::string>& args) {
+  sockaddr_in at{};
+  int listener = listenOnLoopback(at);
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) std::abort();
+  sockaddr_in mine{};
+  socklen_t size = sizeof mine;
+  getsockname(fd_, reinterpret_cast<sockaddr*>(&mine), &size);
+  address_ = addressOf(mine);
+  int line = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  close(listener);
+  if (line < 0) std::abort();
+  line_.emplace(line, binary, args);
   close(line);
 }
 
 LineCall::~LineCall() {
-  if (!status_) {
-    for (pid_t left : sessionProcesses(pid_)) kill(left, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  line_.reset();
   if (fd_ >= 0) close(fd_);
 }
 
@@ -127,18 +153,27 @@ void LineCall::hangUp() {
   fd_ = -1;
 }
 
-std::optional<int> LineCall::waitFor(std::chrono::milliseconds bound) {
-  auto deadline = Clock::now() + bound;
-  while (!status_) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    else if (Clock::now() >= deadline) break;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return status_;
+LineListener::LineListener() {
+  sockaddr_in at{};
+  listener_ = listenOnLoopback(at);
+  port_ = ntohs(at.sin_port);
 }
 
-std::string LineCall::log() const { return readFile(io_.path() + "/stderr"); }
+LineListener::~LineListener() {
+  line_.reset();
+  if (listener_ >= 0) close(listener_);
+}
+
+bool LineListener::answer(const std::string& binary, const std::vector<std::string>& args,
+                          std::chrono::milliseconds bound) {
+  pollfd ready{listener_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(bound.count())) <= 0) return false;
+  int line = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (line < 0) return false;
+  line_.emplace(line, binary, args);
+  close(line);
+  return true;
+}
 
 long residentHighWaterKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
