@@ -237,7 +237,8 @@ TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
 }
 
 // With no locale at all nothing tells what the terminal shows: the screen
-// comes as Shift-JIS, and a line says how to choose.
+// comes as Shift-JIS, and a line says how to choose. Raw, its prompt is
+// drawn again after Ctrl-Z and fg as well.
 TEST(LauncherInATerminal, WithNoLocaleSaysHowToChoose) {
   if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   ScratchDir elsewhere;
@@ -248,9 +249,10 @@ TEST(LauncherInATerminal, WithNoLocaleSaysHowToChoose) {
   pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(1))) << pane.screen();
   EXPECT_NE(pane.screen().find("give --utf8 for a UTF-8 terminal"), std::string::npos) << pane.screen();
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume(pane, 2, 1));
   pane.keys({".", "Enter"});
-  ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
-  EXPECT_EQ(statusesShown(pane.screen())[1], "0") << pane.screen();
+  ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
+  EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
 }
 
 // The launcher typed with a seed and a line speed in a UTF-8 terminal: the
