@@ -198,7 +198,7 @@ TEST(ServeTest, SigintAndSigtermEndEveryCallAndLeaveNothing) {
       EXPECT_NE(caller->received().find(NO_CARRIER), std::string::npos);
     }
     for (pid_t left : calls) EXPECT_FALSE(isRunning(left)) << left << " " << executableOf(left);
-    EXPECT_TRUE(sessionProcesses(serve.process().pid()).empty());
+    EXPECT_TRUE(sessionEnds(serve.process().pid(), END_BOUND));
     EXPECT_TRUE(fs::is_empty(serve.tmp())) << "the temporary directory is left";
     // Nothing listens there any more.
     LoopbackCaller late("127.0.0.2", serve.port());
@@ -289,6 +289,28 @@ TEST(ServeTest, OrdinaryUserServes) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_TRUE(fs::is_empty(serve.tmp()));
+}
+
+// A port that another line holds: xinetd's reason, status 2, and nothing
+// of the second try left, neither xinetd nor its log's reader nor files.
+TEST(ServeTest, PortTakenIsToldAndLeavesNothing) {
+  Serve first({});
+  ASSERT_OPEN(first);
+  ScratchDir tmp;
+  fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  LiveProcess second(tmp.path(), {"env", "TMPDIR=" + tmp.path(), BUILD_LAUNCHER, "serve", "--listen",
+                                  "127.0.0.1:" + std::to_string(first.port())});
+  std::optional<int> status = second.waitFor(OPEN_BOUND);
+  ASSERT_TRUE(status) << second.out();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+  EXPECT_NE(second.err().find("Address already in use"), std::string::npos) << second.err();
+  EXPECT_NE(second.err().find("xinetd did not open 127.0.0.1:" + std::to_string(first.port())), std::string::npos)
+      << second.err();
+  EXPECT_TRUE(sessionEnds(second.pid(), END_BOUND));
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
+  // The first plays on.
+  LoopbackCaller caller("127.0.0.2", first.port());
+  EXPECT_TRUE(playing(caller)) << caller.received();
 }
 
 TEST(ServeTest, WrongCommandLinesAreRefusedBeforeAnythingStarts) {

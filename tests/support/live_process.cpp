@@ -200,6 +200,15 @@ std::vector<pid_t> sessionProcesses(pid_t session) {
   return processesWhere([session](const ProcessStat& stat) { return stat.session == session; });
 }
 
+bool sessionEnds(pid_t session, std::chrono::milliseconds bound) {
+  Clock::time_point deadline = Clock::now() + bound;
+  while (!sessionProcesses(session).empty()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 std::vector<pid_t> childrenOf(pid_t parent) {
   return processesWhere([parent](const ProcessStat& stat) { return stat.parent == parent; });
 }

@@ -62,6 +62,9 @@ class LiveProcess {
 
 // The processes of session, zombies included, from /proc.
 std::vector<pid_t> sessionProcesses(pid_t session);
+// Waits at most bound for session to hold no process: true once it holds
+// none.
+bool sessionEnds(pid_t session, std::chrono::milliseconds bound);
 // The children of parent, zombies included, from /proc.
 std::vector<pid_t> childrenOf(pid_t parent);
 // Whether pid runs: it exists and is no zombie.
