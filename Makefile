@@ -189,6 +189,29 @@ WEB_PORT := 8000
 
 .PHONY: web web-serve web-test
 
+# The packages of the page's tests and checks (web/test/package.json and
+# its lock file), among the web build's own files, as the site's are: the
+# source tree keeps no node_modules. Installed again when the lock file is
+# newer.
+WEB_TEST_NPM := $(WEB_BUILD)/cmake/npm-test
+WEB_TEST_MODULES := $(WEB_TEST_NPM)/node_modules
+$(WEB_TEST_MODULES)/.package-lock.json: web/test/package.json web/test/package-lock.json
+	@mkdir -p $(WEB_TEST_NPM)
+	cp web/test/package.json web/test/package-lock.json $(WEB_TEST_NPM)/
+	cd $(WEB_TEST_NPM) && npm ci --no-audit --no-fund
+
+# The page's JavaScript as Prettier formats it (web/.prettierrc.json) and
+# clean by ESLint's rules (web/eslint.config.cjs), as .clang-format is for
+# the C++; make format-web formats it so. Neither needs Emscripten.
+WEB_JS := 'web/**/*.js' 'web/**/*.cjs'
+.PHONY: lint-web format-web
+lint-web: $(WEB_TEST_MODULES)/.package-lock.json
+	$(WEB_TEST_MODULES)/.bin/prettier --check $(WEB_JS)
+	cd web && NODE_PATH=../$(WEB_TEST_MODULES) ../$(WEB_TEST_MODULES)/.bin/eslint --config eslint.config.cjs .
+
+format-web: $(WEB_TEST_MODULES)/.package-lock.json
+	$(WEB_TEST_MODULES)/.bin/prettier --write --log-level=warn $(WEB_JS)
+
 ifeq ($(shell command -v emcc 2>/dev/null),)
 web web-test web-serve:
 	@echo "$@: emcc not found, so no web page (apt-get install emscripten); skipped"
@@ -201,16 +224,6 @@ web:
 	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web-inputs -j $(JOBS)
 	@$(QUIETLY) build $(WEB_LOG) cmake --preset web
 	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web -j $(JOBS)
-
-# The tests' packages (web/test/package.json and its lock file), among the
-# web build's own files, as the site's are: the source tree keeps no
-# node_modules. Installed again when the lock file is newer.
-WEB_TEST_NPM := $(WEB_BUILD)/cmake/npm-test
-WEB_TEST_MODULES := $(WEB_TEST_NPM)/node_modules
-$(WEB_TEST_MODULES)/.package-lock.json: web/test/package.json web/test/package-lock.json
-	@mkdir -p $(WEB_TEST_NPM)
-	cp web/test/package.json web/test/package-lock.json $(WEB_TEST_NPM)/
-	cd $(WEB_TEST_NPM) && npm ci --no-audit --no-fund
 
 # The page in headless Chromium, against the native program (web/test/).
 web-test: web $(WEB_TEST_MODULES)/.package-lock.json

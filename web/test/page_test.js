@@ -18,7 +18,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, waitForStatus, typeLine, endInput, runSession, closePage } =
+const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, waitForStatus, typeLine, runSession, closePage } =
   require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
