@@ -10,9 +10,12 @@ const STORE = 'grammar';
 const STORE_WAIT_MS = 10000;
 
 function answerWithin(promise) {
-  return Promise.race([promise, new Promise((resolve, reject) => {
-    setTimeout(() => reject(new Error('no answer')), STORE_WAIT_MS);
-  })]);
+  return Promise.race([
+    promise,
+    new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('no answer')), STORE_WAIT_MS);
+    }),
+  ]);
 }
 
 // The file kept from the last visit, or null (none, or no storage: the
@@ -33,12 +36,16 @@ export async function keepChoice(chosen) {
   elements.grammarNote.textContent = '';
   try {
     if (chosen === null) await answerWithin(storeAction(STORE, 'readwrite', (s) => s.delete('chosen')));
-    else await answerWithin(storeAction(STORE, 'readwrite', (s) => s.put({ name: chosen.name, bytes: chosen.bytes.buffer }, 'chosen')));
+    else
+      await answerWithin(
+        storeAction(STORE, 'readwrite', (s) => s.put({ name: chosen.name, bytes: chosen.bytes.buffer }, 'chosen')),
+      );
   } catch (e) {
     if (chosen !== null) storeAction(STORE, 'readwrite', (s) => s.delete('chosen')).catch(() => {});
     if (state.choice !== chosen) return;
-    elements.grammarNote.textContent = chosen === null
-      ? ` (the browser's storage did not forget the last file: ${refusal(e)})`
-      : ` (for this visit only: the browser's storage did not keep it: ${refusal(e)})`;
+    elements.grammarNote.textContent =
+      chosen === null
+        ? ` (the browser's storage did not forget the last file: ${refusal(e)})`
+        : ` (for this visit only: the browser's storage did not keep it: ${refusal(e)})`;
   }
 }

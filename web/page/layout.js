@@ -18,13 +18,19 @@ const FULL_ROWS = 25;
 const FEWEST_ROWS = 12;
 const READABLE_PX = 16;
 export function fitScreen() {
-  const side = 8;   // main's padding, each side (style.css)
+  const side = 8; // main's padding, each side (style.css)
   const beside = getComputedStyle(keybar).display !== 'none' && getComputedStyle(keybar).gridColumnStart === '2';
   const keysWide = beside ? keybar.offsetWidth + 8 : 0;
   const keysHigh = getComputedStyle(keybar).display !== 'none' && !beside ? keybar.offsetHeight + 6 : 0;
   const roomWidth = document.documentElement.clientWidth - 2 * side - BORDERS_PX - SLACK_PX - keysWide;
-  const roomHeight = window.innerHeight - header.offsetHeight - statusBox.offsetHeight - keysHigh - elements.hint.offsetHeight -
-    BORDERS_PX - 16;
+  const roomHeight =
+    window.innerHeight -
+    header.offsetHeight -
+    statusBox.offsetHeight -
+    keysHigh -
+    elements.hint.offsetHeight -
+    BORDERS_PX -
+    16;
   const byWidth = Math.max(1, roomWidth / (COLUMNS_EM + PADDING_EM));
   const byHeight = (rows) => Math.max(1, roomHeight / (rows * ROW_EM + PADDING_EM));
   let rows = FULL_ROWS;
@@ -43,7 +49,6 @@ export function fitScreen() {
   document.documentElement.style.setProperty('--rows', rows);
   screenBox.scrollTop = screenBox.scrollHeight;
 }
-
 
 // The screen follows the window.
 export function followWindow() {

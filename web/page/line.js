@@ -11,8 +11,8 @@ export class Line {
   constructor(pace, showBytes) {
     this.pace = pace;
     this.showBytes = showBytes;
-    this.queue = [];       // Uint8Array of the program's bytes, or a function to call in its turn
-    this.waiting = 0;      // the bytes in the queue
+    this.queue = []; // Uint8Array of the program's bytes, or a function to call in its turn
+    this.waiting = 0; // the bytes in the queue
     this.timer = 0;
     this.stopped = false;
   }

@@ -71,7 +71,9 @@ async function main() {
   fitScreen();
   // The screen's font before the first run, so that nothing is laid out
   // twice (a page without the font goes on with the fallbacks).
-  const fontReady = document.fonts ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null) : Promise.resolve();
+  const fontReady = document.fonts
+    ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null)
+    : Promise.resolve();
   fontReady.then(() => {
     fitScreen();
     start();

@@ -64,12 +64,18 @@ export function typedBytes(module, text) {
 // Called before main starts.
 export function prepareGrammar(module, name, bytes) {
   const GRAMMAR = state.constants.outcomes.grammar;
-  return withGrammar(module, name, bytes, (n) => module._webGrammarRead(n), (outcome, result) => {
-    let messages = [];
-    if (outcome === GRAMMAR.findings) messages = utf8Decoder.decode(result).replace(/\n$/, '').split('\n');
-    else module.FS.writeFile('/Natterix.dat', result);
-    return { converted: outcome === GRAMMAR.converted, messages };
-  });
+  return withGrammar(
+    module,
+    name,
+    bytes,
+    (n) => module._webGrammarRead(n),
+    (outcome, result) => {
+      let messages = [];
+      if (outcome === GRAMMAR.findings) messages = utf8Decoder.decode(result).replace(/\n$/, '').split('\n');
+      else module.FS.writeFile('/Natterix.dat', result);
+      return { converted: outcome === GRAMMAR.converted, messages };
+    },
+  );
 }
 
 // Standard output and standard error, reopened on a device of the page's
@@ -124,7 +130,8 @@ export function linkSeed(link) {
   const seed = link.get('seed');
   const most = state.constants.clockSeeds - 1;
   return seed !== null && /^\d+$/.test(seed) && seed.length <= String(most).length && Number(seed) <= most
-    ? Number(seed) : undefined;
+    ? Number(seed)
+    : undefined;
 }
 
 // The line's pace at baud bits a second (viewer/line_pace.h, in the

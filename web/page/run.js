@@ -9,7 +9,17 @@ import { router } from './router.js';
 import { resetScreen, appendToScreen, showPending, scheduleDraw, cursor } from './screen.js';
 import { BELL, ringBell } from './bell.js';
 import { Line } from './line.js';
-import { utf8Decoder, prepareGrammar, attachScreen, startSecond, holdClock, releaseClock, linkSeed, nextModule, linePace } from './program.js';
+import {
+  utf8Decoder,
+  prepareGrammar,
+  attachScreen,
+  startSecond,
+  holdClock,
+  releaseClock,
+  linkSeed,
+  nextModule,
+  linePace,
+} from './program.js';
 import { loadChoice } from './kept_grammar.js';
 
 // How long the program may work through input that was already there
@@ -22,14 +32,14 @@ const PIPE_BYTES = 256;
 
 class Run {
   constructor() {
-    this.input = [];        // typed input not yet read, as Shift-JIS bytes
-    this.ended = false;     // the user ended the input
-    this.waiting = null;    // the program's read, while it waits
-    this.busySince = 0;     // when the page last let the browser in
+    this.input = []; // typed input not yet read, as Shift-JIS bytes
+    this.ended = false; // the user ended the input
+    this.waiting = null; // the program's read, while it waits
+    this.busySince = 0; // when the page last let the browser in
     this.finished = false;
     this.module = null;
     this.baud = Number(state.settings.baud);
-    this.line = null;      // at a line speed, once the module is there
+    this.line = null; // at a line speed, once the module is there
   }
 
   // The module this run plays, its line at the run's line speed.
@@ -61,7 +71,7 @@ class Run {
   decode(bytes) {
     if (bytes.length === 0) return;
     const at = this.module._malloc(bytes.length);
-    if (at === 0) throw new Error('the screen\'s bytes do not fit in the memory of the page');
+    if (at === 0) throw new Error("the screen's bytes do not fit in the memory of the page");
     this.module.HEAPU8.set(bytes, at);
     for (let done = 0; done < bytes.length;) {
       done += this.module._webScreenShow(at + done, bytes.length - done);
@@ -112,7 +122,7 @@ class Run {
   // as from a pipe, else the next line typed, or null at the end of the
   // input.
   read(size) {
-    releaseClock();   // the program has started, and seeded
+    releaseClock(); // the program has started, and seeded
     return new Promise((resolve) => {
       this.waiting = { size, resolve };
       this.deliver(false);
@@ -126,7 +136,7 @@ class Run {
   deliver(fresh) {
     if (this.waiting === null) return;
     if (this.input.length === 0 && !this.ended) {
-      showPending();   // the program waits for the user
+      showPending(); // the program waits for the user
       return;
     }
     const { size, resolve } = this.waiting;
@@ -214,8 +224,11 @@ export async function start() {
   } else {
     elements.grammarLabel.textContent = 'the shipped grammar';
   }
-  say(touchOnly.matches ? 'Running. Enter shows messages, l lists, . ends.'
-    : 'Running. Enter shows messages, l lists, . ends; Ctrl-D at an empty prompt ends the input.');
+  say(
+    touchOnly.matches
+      ? 'Running. Enter shows messages, l lists, . ends.'
+      : 'Running. Enter shows messages, l lists, . ends; Ctrl-D at an empty prompt ends the input.',
+  );
   if (!touchOnly.matches) elements.keyboard.focus();
   state.shipped = chosen === null;
   const second = startSecond(linkSeed(router.link()));

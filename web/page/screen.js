@@ -6,7 +6,6 @@ import { elements } from './elements.js';
 
 const { screenBox, screenText } = elements;
 
-
 // The screen keeps this much text, as a terminal keeps its scrollback.
 const SCROLLBACK_CHARS = 2000000;
 export const typing = document.createElement('span');

@@ -82,15 +82,17 @@ function set(row, value) {
 // The values a link (URLSearchParams) names rightly; the others stay.
 export function settingsFromLink(link) {
   for (const row of SETTINGS) {
-    if (row.linkKey !== null && link.has(row.linkKey) && allowed(row, link.get(row.linkKey))) set(row, link.get(row.linkKey));
+    if (row.linkKey !== null && link.has(row.linkKey) && allowed(row, link.get(row.linkKey)))
+      set(row, link.get(row.linkKey));
   }
 }
 
 // The link's part for the settings: each one a link carries, when it is
 // not the page's default.
 export function settingsLinkParts() {
-  return SETTINGS.filter((row) => row.linkKey !== null && state.settings[row.name] !== row.default)
-    .map((row) => `${row.linkKey}=${state.settings[row.name]}`);
+  return SETTINGS.filter((row) => row.linkKey !== null && state.settings[row.name] !== row.default).map(
+    (row) => `${row.linkKey}=${state.settings[row.name]}`,
+  );
 }
 
 // The line speeds as the module names them (viewer/line_speed.h), each an
@@ -120,5 +122,13 @@ export function startSettings(link) {
 }
 
 // The table as the page's tests walk it.
-export const settingsRows = () => SETTINGS.map(({ name, default: fallback, storageKey, linkKey, control }) =>
-  ({ name, values: SETTINGS.find((r) => r.name === name).values(), default: fallback, storageKey, linkKey, control: control.id, kind: control.kind }));
+export const settingsRows = () =>
+  SETTINGS.map(({ name, default: fallback, storageKey, linkKey, control }) => ({
+    name,
+    values: SETTINGS.find((r) => r.name === name).values(),
+    default: fallback,
+    storageKey,
+    linkKey,
+    control: control.id,
+    kind: control.kind,
+  }));

@@ -22,12 +22,15 @@ export function followShare() {
     const link = linkToScreen();
     shareLink.value = link;
     shareLine.hidden = false;
-    const what = state.shipped ? 'this screen'
+    const what = state.shipped
+      ? 'this screen'
       : 'this seed only: the grammar you loaded stays on this machine, and the link plays the shipped grammar';
     try {
       // A browser that asks the user first may never answer.
-      await Promise.race([navigator.clipboard.writeText(link),
-        new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), 2000))]);
+      await Promise.race([
+        navigator.clipboard.writeText(link),
+        new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), 2000)),
+      ]);
       say(`Link copied, to ${what}.`);
     } catch (e) {
       // No clipboard (a page opened from disk, a browser that asks first):

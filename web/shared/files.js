@@ -10,7 +10,8 @@ const megabytes = (size) => (size / (1024 * 1024)).toFixed(1);
 export async function readChosenFile(file, largest, verb) {
   if (file.size > largest) {
     return {
-      refused: `${file.name} was not ${verb}: it is ${megabytes(file.size)} MB, and the page takes grammar files ` +
+      refused:
+        `${file.name} was not ${verb}: it is ${megabytes(file.size)} MB, and the page takes grammar files ` +
         `of up to ${megabytes(largest)} MB`,
     };
   }

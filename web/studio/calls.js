@@ -50,7 +50,9 @@ export function sample(name, bytes, rule, seed, count) {
 export function build(name, bytes) {
   const GRAMMAR = studio.constants.outcomes.grammar;
   const [outcome, out] = callWithGrammar(name, bytes, (n) => studio.module._webGrammarRead(n));
-  return outcome === GRAMMAR.findings ? { failed: utf8Decoder.decode(out) } : { data: out, asIs: outcome === GRAMMAR.asIs };
+  return outcome === GRAMMAR.findings
+    ? { failed: utf8Decoder.decode(out) }
+    : { data: out, asIs: outcome === GRAMMAR.asIs };
 }
 
 // A grammar file as a source's text: a Shift-JIS data file decoded, a

@@ -5,7 +5,14 @@
 // natterix's, which calls.js asks through the module and hands here as
 // findings.
 import { EditorState } from '@codemirror/state';
-import { EditorView, keymap, lineNumbers, highlightActiveLine, highlightActiveLineGutter, drawSelection } from '@codemirror/view';
+import {
+  EditorView,
+  keymap,
+  lineNumbers,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  drawSelection,
+} from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
@@ -15,43 +22,44 @@ import { tags } from '@lezer/highlight';
 // names them: { rule, comment, expansion, join }): a rule header, a
 // comment, an expansion, whose rule names are joined by the join marker.
 // The first line is the file's header.
-const grammarLanguage = ({ rule: RULE, comment: COMMENT, expansion: EXPANSION, join: JOIN }) => StreamLanguage.define({
-  startState: () => ({ line: 0, expansion: false }),
-  copyState: (state) => ({ ...state }),
-  blankLine: (state) => {
-    state.line += 1;
-  },
-  token(stream, state) {
-    if (stream.sol()) {
+const grammarLanguage = ({ rule: RULE, comment: COMMENT, expansion: EXPANSION, join: JOIN }) =>
+  StreamLanguage.define({
+    startState: () => ({ line: 0, expansion: false }),
+    copyState: (state) => ({ ...state }),
+    blankLine: (state) => {
       state.line += 1;
-      state.expansion = false;
-      if (state.line === 1) {
+    },
+    token(stream, state) {
+      if (stream.sol()) {
+        state.line += 1;
+        state.expansion = false;
+        if (state.line === 1) {
+          stream.skipToEnd();
+          return 'meta';
+        }
+        if (stream.match(COMMENT)) {
+          stream.skipToEnd();
+          return 'comment';
+        }
+        if (stream.match(RULE)) return 'keyword';
+        if (stream.match(EXPANSION)) {
+          state.expansion = true;
+          return 'operator';
+        }
+      }
+      if (state.expansion) {
+        if (stream.match(JOIN)) return 'operator';
+        while (!stream.eol() && !stream.match(JOIN, false)) stream.next();
+        return 'variableName';
+      }
+      if (stream.string.startsWith(RULE)) {
         stream.skipToEnd();
-        return 'meta';
+        return 'heading';
       }
-      if (stream.match(COMMENT)) {
-        stream.skipToEnd();
-        return 'comment';
-      }
-      if (stream.match(RULE)) return 'keyword';
-      if (stream.match(EXPANSION)) {
-        state.expansion = true;
-        return 'operator';
-      }
-    }
-    if (state.expansion) {
-      if (stream.match(JOIN)) return 'operator';
-      while (!stream.eol() && !stream.match(JOIN, false)) stream.next();
-      return 'variableName';
-    }
-    if (stream.string.startsWith(RULE)) {
       stream.skipToEnd();
-      return 'heading';
-    }
-    stream.skipToEnd();
-    return null;
-  },
-});
+      return null;
+    },
+  });
 
 const markerStyle = HighlightStyle.define([
   { tag: tags.meta, class: 'studio-header' },
@@ -121,7 +129,10 @@ export function createEditor(parent, text, onChange, markers) {
     const from = position(view.state.doc, finding.line, finding.column);
     const to = from + finding.fix.from.length;
     if (view.state.doc.sliceString(from, to) !== finding.fix.from) return false;
-    view.dispatch({ changes: { from, to, insert: finding.fix.to }, selection: { anchor: from + finding.fix.to.length } });
+    view.dispatch({
+      changes: { from, to, insert: finding.fix.to },
+      selection: { anchor: from + finding.fix.to.length },
+    });
     view.focus();
     return true;
   }
@@ -141,9 +152,7 @@ export function createEditor(parent, text, onChange, markers) {
         ...range(doc, finding),
         severity: finding.error ? 'error' : 'warning',
         message: finding.text.replace(/\n$/, ''),
-        actions: finding.fix
-          ? [{ name: `write ${finding.fix.to}`, apply: () => applyFix(finding) }]
-          : [],
+        actions: finding.fix ? [{ name: `write ${finding.fix.to}`, apply: () => applyFix(finding) }] : [],
       }));
       view.dispatch(setDiagnostics(view.state, diagnostics));
     },

@@ -28,19 +28,47 @@ const rerollButton = button('Reroll', 'studio-reroll');
 const phraseList = el('ol', { id: 'studio-phrases' });
 const derivation = el('pre', { id: 'studio-derivation' });
 
-const section = el('section', { id: 'studio', lang: 'en', hidden: true },
-  el('div', { className: 'studio-bar' },
-    shippedButton, starterButton, loadLabel, playButton, sourceButton, dataButton, closeLink,
-    el('span', { className: 'grammar' }, 'Source: ', nameLabel, note)),
-  el('div', { className: 'studio-panes' },
+const section = el(
+  'section',
+  { id: 'studio', lang: 'en', hidden: true },
+  el(
+    'div',
+    { className: 'studio-bar' },
+    shippedButton,
+    starterButton,
+    loadLabel,
+    playButton,
+    sourceButton,
+    dataButton,
+    closeLink,
+    el('span', { className: 'grammar' }, 'Source: ', nameLabel, note),
+  ),
+  el(
+    'div',
+    { className: 'studio-panes' },
     editorBox,
-    el('div', { className: 'studio-side' },
-      el('h2', { textContent: 'Findings' }), summary, findingList,
+    el(
+      'div',
+      { className: 'studio-side' },
+      el('h2', { textContent: 'Findings' }),
+      summary,
+      findingList,
       el('h2', { textContent: 'Phrases' }),
-      el('p', { className: 'studio-sample' },
-        el('label', {}, 'from ', ruleSelect), ' ', el('label', {}, 'seed ', seedInput), ' ', rerollButton),
+      el(
+        'p',
+        { className: 'studio-sample' },
+        el('label', {}, 'from ', ruleSelect),
+        ' ',
+        el('label', {}, 'seed ', seedInput),
+        ' ',
+        rerollButton,
+      ),
       phraseList,
-      el('h2', { textContent: 'Where it came from' }), derivation)));
+      el('h2', { textContent: 'Where it came from' }),
+      derivation,
+    ),
+  ),
+);
 
 export const parts = {
   section,

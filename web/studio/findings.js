@@ -29,9 +29,10 @@ export function refresh() {
 
 function showFindings(findings) {
   const errors = findings.filter((f) => f.error).length;
-  parts.summary.textContent = findings.length === 0
-    ? 'natterix check finds nothing.'
-    : `${errors} error${errors === 1 ? '' : 's'}, ${findings.length - errors} warning${findings.length - errors === 1 ? '' : 's'}.`;
+  parts.summary.textContent =
+    findings.length === 0
+      ? 'natterix check finds nothing.'
+      : `${errors} error${errors === 1 ? '' : 's'}, ${findings.length - errors} warning${findings.length - errors === 1 ? '' : 's'}.`;
   parts.findingList.textContent = '';
   const { first, rest } = firstOf(findings, FINDINGS_SHOWN);
   for (const finding of first) {

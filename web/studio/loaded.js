@@ -27,7 +27,10 @@ export function showLoadedFindings(door) {
     box.textContent = '';
     box.hidden = answer.findings.length === 0;
     if (answer.findings.length === 0) return;
-    const lines = firstLines(answer.findings.map((f) => f.text.replace(/\n$/, '')), FINDINGS_SHOWN);
+    const lines = firstLines(
+      answer.findings.map((f) => f.text.replace(/\n$/, '')),
+      FINDINGS_SHOWN,
+    );
     const edit = button('Edit it in the studio', 'loaded-edit');
     edit.addEventListener('click', () => {
       if (openBytes(name, bytes)) door.go('studio');

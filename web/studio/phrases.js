@@ -33,7 +33,12 @@ export function showPhrases(bytes = sourceBytes()) {
   parts.derivation.textContent = '';
   const seeded = seed();
   if (seeded === null) {
-    parts.phraseList.append(el('li', { className: 'failed', textContent: `No phrases: the seed is a number from 0 to ${studio.constants.largestSeed}.` }));
+    parts.phraseList.append(
+      el('li', {
+        className: 'failed',
+        textContent: `No phrases: the seed is a number from 0 to ${studio.constants.largestSeed}.`,
+      }),
+    );
     return;
   }
   let made;
@@ -45,12 +50,18 @@ export function showPhrases(bytes = sourceBytes()) {
     return;
   }
   if (made.failed !== undefined) {
-    parts.phraseList.append(el('li', { className: 'failed', textContent: 'No phrases: the grammar does not load (see the findings).' }));
+    parts.phraseList.append(
+      el('li', { className: 'failed', textContent: 'No phrases: the grammar does not load (see the findings).' }),
+    );
     return;
   }
   for (const phrase of made.phrases) {
     const item = el('li');
-    const text = el('button', { type: 'button', className: 'phrase', textContent: phrase.text === '' ? '(empty)' : phrase.text });
+    const text = el('button', {
+      type: 'button',
+      className: 'phrase',
+      textContent: phrase.text === '' ? '(empty)' : phrase.text,
+    });
     text.addEventListener('click', () => {
       for (const other of parts.phraseList.querySelectorAll('.chosen')) other.classList.remove('chosen');
       text.classList.add('chosen');

@@ -9,7 +9,7 @@ import { build, sourceText } from './calls.js';
 import { refresh } from './findings.js';
 
 const DRAFT_KEY = 'velmoran.studio.draft';
-const CHECK_DELAY_MS = 300;   // after typing stops
+const CHECK_DELAY_MS = 300; // after typing stops
 
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 const say = (text) => {
@@ -101,9 +101,11 @@ export function openBytes(name, bytes) {
   // Built again, the source gives the file back, unless a character has
   // two Shift-JIS forms or the lines ended in CR LF.
   const again = build(studio.sourceName, sourceBytes());
-  say(again.data && sameBytes(again.data, bytes)
-    ? ` (from the Shift-JIS ${name})`
-    : ` (from the Shift-JIS ${name}; its Natterix.dat is not byte for byte the file)`);
+  say(
+    again.data && sameBytes(again.data, bytes)
+      ? ` (from the Shift-JIS ${name})`
+      : ` (from the Shift-JIS ${name}; its Natterix.dat is not byte for byte the file)`,
+  );
   return true;
 }
 

@@ -29,7 +29,9 @@ function download(name, bytes, type) {
 // Play, the downloads and the way back.
 function followBar() {
   parts.playButton.addEventListener('click', () => door.play(studio.sourceName, sourceBytes()));
-  parts.sourceButton.addEventListener('click', () => download(studio.sourceName, sourceBytes(), 'text/plain;charset=utf-8'));
+  parts.sourceButton.addEventListener('click', () =>
+    download(studio.sourceName, sourceBytes(), 'text/plain;charset=utf-8'),
+  );
   parts.dataButton.addEventListener('click', () => {
     const made = build(studio.sourceName, sourceBytes());
     if (made.failed !== undefined) {

@@ -23,10 +23,15 @@ const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-we
 const GUIDE = path.join(ROOT, 'docs', 'development.md');
 const POLICY = (fs.readFileSync(GUIDE, 'utf8').match(/^ *Content-Security-Policy: (.+)$/m) || [])[1];
 
-const site = useSite(SITE, 'velmoran-parts-', () => {
-  for (const file of ['index.html', 'page.js', 'studio/studio.js', 'velmoran.wasm'])
-    assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
-}, { 'Content-Security-Policy': POLICY });
+const site = useSite(
+  SITE,
+  'velmoran-parts-',
+  () => {
+    for (const file of ['index.html', 'page.js', 'studio/studio.js', 'velmoran.wasm'])
+      assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
+  },
+  { 'Content-Security-Policy': POLICY },
+);
 const openPage = (options) => openSitePage(site, options);
 
 // Every violation of the policy the page reports, kept in the page
@@ -34,7 +39,8 @@ const openPage = (options) => openSitePage(site, options);
 function watchPolicy() {
   window.violations = [];
   document.addEventListener('securitypolicyviolation', (e) =>
-    window.violations.push(`${e.effectiveDirective}: ${e.blockedURI || 'inline'} ${e.sample}`));
+    window.violations.push(`${e.effectiveDirective}: ${e.blockedURI || 'inline'} ${e.sample}`),
+  );
 }
 
 // ---- The settings ------------------------------------------------------------
@@ -65,18 +71,27 @@ async function shown(page, rows, values) {
   const out = {};
   for (const row of rows) {
     const value = values[row.name];
-    const onControl = await page.$eval(`#${row.control}`, (node, kind, v) =>
-      (kind === 'choice' ? node.value === v : node.getAttribute('aria-pressed') === String(v === '1')), row.kind, value);
+    const onControl = await page.$eval(
+      `#${row.control}`,
+      (node, kind, v) =>
+        kind === 'choice' ? node.value === v : node.getAttribute('aria-pressed') === String(v === '1'),
+      row.kind,
+      value,
+    );
     out[row.name] = onControl && (await page.evaluate(APPLIED[row.name], value));
   }
   return out;
 }
 
-test('every setting of the page\'s table is kept across a visit, carried by a link when it has a link key, and shown again', async () => {
+test("every setting of the page's table is kept across a visit, carried by a link when it has a link key, and shown again", async () => {
   const page = await openPage();
   await waitForPrompt(page);
   const rows = await settingsTable(page);
-  assert.deepEqual(rows.map((r) => r.name).sort(), Object.keys(APPLIED).sort(), 'a setting without a row in APPLIED, or the reverse');
+  assert.deepEqual(
+    rows.map((r) => r.name).sort(),
+    Object.keys(APPLIED).sort(),
+    'a setting without a row in APPLIED, or the reverse',
+  );
   const defaults = Object.fromEntries(rows.map((r) => [r.name, r.default]));
   // Each setting's last value, which is never its default here.
   const chosen = Object.fromEntries(rows.map((r) => [r.name, r.values[r.values.length - 1]]));
@@ -94,7 +109,11 @@ test('every setting of the page\'s table is kept across a visit, carried by a li
   await waitForPrompt(page);
   assert.deepEqual(await shown(page, rows, chosen), everyone, 'the next visit');
   for (const row of rows)
-    assert.equal(await page.evaluate((key) => localStorage.getItem(key), row.storageKey), chosen[row.name], row.storageKey);
+    assert.equal(
+      await page.evaluate((key) => localStorage.getItem(key), row.storageKey),
+      chosen[row.name],
+      row.storageKey,
+    );
   await closePage(page);
 
   // Carried: a link names each one that has a link key; a fresh browser
@@ -108,9 +127,12 @@ test('every setting of the page\'s table is kept across a visit, carried by a li
   assert.deepEqual(await shown(friend, rows, expected), everyone, link);
 
   // A value a setting does not have, kept or linked, leaves its default.
-  await friend.evaluate((keys) => {
-    for (const key of keys) localStorage.setItem(key, 'no such value');
-  }, rows.map((r) => r.storageKey));
+  await friend.evaluate(
+    (keys) => {
+      for (const key of keys) localStorage.setItem(key, 'no such value');
+    },
+    rows.map((r) => r.storageKey),
+  );
   await friend.goto('about:blank');
   await friend.goto(site.baseUrl + '#' + linked.map((r) => `${r.linkKey}=nonsense`).join('&'));
   await waitForPrompt(friend);
@@ -120,7 +142,7 @@ test('every setting of the page\'s table is kept across a visit, carried by a li
 
 // ---- No storage at all --------------------------------------------------------
 
-test('with the browser\'s storage refused altogether, the page plays a batch, keeps a setting for the visit, and the studio opens', async () => {
+test("with the browser's storage refused altogether, the page plays a batch, keeps a setting for the visit, and the studio opens", async () => {
   const blocked = () => {
     for (const name of ['localStorage', 'sessionStorage', 'indexedDB']) {
       Object.defineProperty(window, name, {
@@ -183,8 +205,11 @@ test('opening and closing the studio leaves the screen as it was, its seed and i
     assert.equal(before.starts, 1);
     for (let visit = 0; visit < 2; visit += 1) {
       await page.click('#studio-open');
-      await page.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true' &&
-        document.body.classList.contains('studio-open'), WAIT);
+      await page.waitForFunction(
+        () =>
+          document.getElementById('studio').dataset.ready === 'true' && document.body.classList.contains('studio-open'),
+        WAIT,
+      );
       // Back by the studio's own way, then by the browser's.
       if (visit === 0) await page.click('#studio-close');
       else await page.goBack();
@@ -211,7 +236,7 @@ test('opening and closing the studio leaves the screen as it was, its seed and i
 
 // ---- The policy ---------------------------------------------------------------
 
-test('under the guide\'s Content-Security-Policy the page plays a batch and the studio checks what is typed, nothing refused', async () => {
+test("under the guide's Content-Security-Policy the page plays a batch and the studio checks what is typed, nothing refused", async () => {
   assert.ok(POLICY, `${GUIDE} states no Content-Security-Policy line`);
   assert.match(POLICY, /script-src 'self' 'wasm-unsafe-eval'(;|$)/);
   const page = await openPage({ before: watchPolicy });
@@ -227,7 +252,10 @@ test('under the guide\'s Content-Security-Policy the page plays a batch and the 
   const layout = await page.evaluate(() => {
     const gutter = document.querySelector('#studio-editor .cm-gutters').getBoundingClientRect();
     const content = document.querySelector('#studio-editor .cm-content').getBoundingClientRect();
-    return { beside: gutter.right <= content.left + 1, display: getComputedStyle(document.querySelector('.cm-gutters')).display };
+    return {
+      beside: gutter.right <= content.left + 1,
+      display: getComputedStyle(document.querySelector('.cm-gutters')).display,
+    };
   });
   assert.deepEqual(layout, { beside: true, display: 'flex' });
   await page.click('#studio-editor .cm-content');
@@ -235,7 +263,10 @@ test('under the guide\'s Content-Security-Policy the page plays a batch and the 
   await page.keyboard.press('End');
   await page.keyboard.up('Control');
   await page.keyboard.type('\n＝未定義の規則\n');
-  await page.waitForFunction(() => [...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'), WAIT);
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
+    WAIT,
+  );
   assert.deepEqual(await page.evaluate(() => window.violations), []);
   await closePage(page);
 });

@@ -75,15 +75,19 @@ async function waitForPrompt(page) {
     }, WAIT);
   } catch (e) {
     const shown = await readScreen(page).catch(() => ({}));
-    e.message += ` (status: ${JSON.stringify(shown.status)}, the screen's end: ${JSON.stringify((shown.text || '').slice(-120))}, ` +
+    e.message +=
+      ` (status: ${JSON.stringify(shown.status)}, the screen's end: ${JSON.stringify((shown.text || '').slice(-120))}, ` +
       `errors: ${JSON.stringify(page.errors)})`;
     throw e;
   }
 }
 
 function waitForStatus(page, pattern) {
-  return page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent),
-    WAIT, pattern.source);
+  return page.waitForFunction(
+    (source) => new RegExp(source).test(document.getElementById('status').textContent),
+    WAIT,
+    pattern.source,
+  );
 }
 
 async function typeLine(page, line) {
@@ -118,4 +122,14 @@ async function closePage(page) {
   await page.context.close();
 }
 
-module.exports = { WAIT, openPage, readScreen, waitForPrompt, waitForStatus, typeLine, endInput, runSession, closePage };
+module.exports = {
+  WAIT,
+  openPage,
+  readScreen,
+  waitForPrompt,
+  waitForStatus,
+  typeLine,
+  endInput,
+  runSession,
+  closePage,
+};

@@ -18,8 +18,16 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, waitForStatus, typeLine, runSession, closePage } =
-  require('./page_support');
+const {
+  WAIT,
+  openPage: openSitePage,
+  readScreen,
+  waitForPrompt,
+  waitForStatus,
+  typeLine,
+  runSession,
+  closePage,
+} = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -105,9 +113,21 @@ const SEPARATOR = '--------------------------';
 // The body lines of the screen: every line that is not a fixed text, an
 // index line, a header or a chat line.
 function bodyLines(output) {
-  return output.split('\n').filter((line) => !(line === '' || line === SEPARATOR ||
-      line.startsWith('Velmoran Version') || line.startsWith('[Ret/') || line.startsWith('-->') ||
-      line.startsWith('#') || HEADER_LINE.test(line) || INDEX_LINE.test(line)));
+  return output
+    .split('\n')
+    .filter(
+      (line) =>
+        !(
+          line === '' ||
+          line === SEPARATOR ||
+          line.startsWith('Velmoran Version') ||
+          line.startsWith('[Ret/') ||
+          line.startsWith('-->') ||
+          line.startsWith('#') ||
+          HEADER_LINE.test(line) ||
+          INDEX_LINE.test(line)
+        ),
+    );
 }
 
 // Every body line is a phrase of the grammar, and every index line ends
@@ -118,7 +138,10 @@ function assertPhrasesFrom(output, phrases) {
   const index = output.split('\n').filter((line) => INDEX_LINE.test(line));
   assert.ok(index.length > 0, output);
   for (const line of index)
-    assert.ok(phrases.some((p) => line.endsWith(' ' + p)), `index line without a phrase of the grammar: ${line}`);
+    assert.ok(
+      phrases.some((p) => line.endsWith(' ' + p)),
+      `index line without a phrase of the grammar: ${line}`,
+    );
   return body.length;
 }
 
@@ -156,7 +179,9 @@ test('the prompt, a batch, ten more index lines and the end on "." with status 0
   await page.evaluate(() => {
     const clip = new DataTransfer();
     clip.setData('text/plain', 'L\n');
-    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+    document
+      .getElementById('keyboard')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
   });
   await waitForPrompt(page);
   await page.keyboard.down('Control');
@@ -185,7 +210,7 @@ test('the prompt, a batch, ten more index lines and the end on "." with status 0
   await closePage(page);
 });
 
-test('with the clock fixed, the screen equals the native program\'s output byte for byte', async () => {
+test("with the clock fixed, the screen equals the native program's output byte for byte", async () => {
   const lines = ['', 'l', '', 'x', '', '', '.'];
   const native = runNative(path.join(NATIVE, 'Natterix.dat'), lines.join('\n') + '\n', CLOCK);
   assert.equal(native.status, 0);
@@ -206,8 +231,11 @@ test('with the clock fixed, the screen equals the native program\'s output byte 
   const expected = viewNative(native.bytes);
   assert.equal(screen.output, expected);
   assert.match(screen.status, new RegExp(`exit status ${native.status}\\.`));
-  assert.deepEqual(screen.echoes, lines.map((l) => l + '\n'));
-  assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell did not flash the screen');
+  assert.deepEqual(
+    screen.echoes,
+    lines.map((l) => l + '\n'),
+  );
+  assert.ok((await page.evaluate(() => window.flashes)) > 0, 'the bell did not flash the screen');
   assert.ok(!screen.output.includes('\u0007'));
   await closePage(page);
 });
@@ -228,20 +256,26 @@ test('the end of the input (Ctrl-D at an empty prompt) ends the run as the nativ
 // long the page took, in milliseconds, until the program had answered it
 // all and ended (the text ends with "."); Infinity after a minute.
 function pasteUntilEnd(page, text) {
-  return page.evaluate((pasted) => new Promise((resolve) => {
-    const status = document.getElementById('status');
-    const started = performance.now();
-    const observer = new MutationObserver(() => {
-      if (!/exit status/.test(status.textContent)) return;
-      observer.disconnect();
-      resolve(performance.now() - started);
-    });
-    observer.observe(status, { childList: true, characterData: true, subtree: true });
-    setTimeout(() => resolve(Infinity), 60000);
-    const clip = new DataTransfer();
-    clip.setData('text/plain', pasted);
-    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
-  }), text);
+  return page.evaluate(
+    (pasted) =>
+      new Promise((resolve) => {
+        const status = document.getElementById('status');
+        const started = performance.now();
+        const observer = new MutationObserver(() => {
+          if (!/exit status/.test(status.textContent)) return;
+          observer.disconnect();
+          resolve(performance.now() - started);
+        });
+        observer.observe(status, { childList: true, characterData: true, subtree: true });
+        setTimeout(() => resolve(Infinity), 60000);
+        const clip = new DataTransfer();
+        clip.setData('text/plain', pasted);
+        document
+          .getElementById('keyboard')
+          .dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+      }),
+    text,
+  );
 }
 
 // A pasted block is handed over as from a pipe: queued whole, read as the
@@ -266,8 +300,10 @@ test('a pasted block of lines is read as from a pipe: 400 empty lines answered i
     await page.context.close();
   }
   assert.ok(elapsed[400] < 5000, `400 pasted lines took ${elapsed[400]} ms`);
-  assert.ok(elapsed[1600] < 6 * elapsed[400] + 500,
-    `1,600 pasted lines took ${elapsed[1600]} ms, 400 took ${elapsed[400]} ms`);
+  assert.ok(
+    elapsed[1600] < 6 * elapsed[400] + 500,
+    `1,600 pasted lines took ${elapsed[1600]} ms, 400 took ${elapsed[400]} ms`,
+  );
 });
 
 const CAT_GRAMMAR = `Natterix Data Format Version 0
@@ -324,7 +360,7 @@ test('a Shift-JIS data file loaded with the button runs, and is kept for the nex
   await closePage(page);
 });
 
-test('a UTF-8 source is converted as the grammar tool converts it: the screen equals the native run on iconv\'s output', async () => {
+test("a UTF-8 source is converted as the grammar tool converts it: the screen equals the native run on iconv's output", async () => {
   const file = writeGrammar('kana.txt', KANA_GRAMMAR);
   const lines = ['', '', 'l', '.'];
   const native = runNative(asShiftJis(file), lines.join('\n') + '\n', CLOCK);
@@ -337,7 +373,9 @@ test('a UTF-8 source is converted as the grammar tool converts it: the screen eq
     return transfer;
   }, KANA_GRAMMAR);
   await page.evaluate((transfer) => {
-    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    document
+      .getElementById('screen')
+      .dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, drop);
   await page.waitForFunction(() => document.getElementById('grammar-name').textContent.startsWith('kana.txt'), WAIT);
   await runSession(page, lines);
@@ -374,13 +412,13 @@ const STUBBORN_STORAGES = [
         return { objectStore: () => ({ put: () => ({}), delete: () => ({}) }) };
       };
     },
-    note: /^$/,   // not yet: the page waits for no answer
+    note: /^$/, // not yet: the page waits for no answer
     // Nothing changes a storage that never answers.
     nextVisit: 'kana.dat',
   },
 ];
 
-test('a file the browser\'s storage does not keep plays from memory for this visit, and the page says so', async () => {
+test("a file the browser's storage does not keep plays from memory for this visit, and the page says so", async () => {
   const file = writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true });
   const kept = writeGrammar('kana.dat', KANA_GRAMMAR, { shiftJis: true });
   for (const storage of STUBBORN_STORAGES) {
@@ -442,14 +480,21 @@ test('a file larger than the page takes is refused before it is read, naming the
   assert.ok(Number.isInteger(limit) && limit > 0, `no limit from the build: ${limit}`);
   await page.evaluate(() => {
     const transfer = new DataTransfer();
-    transfer.items.add(new File([new Uint8Array(window.velmoranPage.constants.largestGrammar + 1024 * 1024)], 'huge.dat'));
-    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    transfer.items.add(
+      new File([new Uint8Array(window.velmoranPage.constants.largestGrammar + 1024 * 1024)], 'huge.dat'),
+    );
+    document
+      .getElementById('screen')
+      .dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   });
   await waitForStatus(page, /not loaded/);
   const screen = await readScreen(page);
   const megabytes = (size) => (size / (1024 * 1024)).toFixed(1);
-  assert.equal(screen.status, `huge.dat was not loaded: it is ${megabytes(limit + 1024 * 1024)} MB, ` +
-    `and the page takes grammar files of up to ${megabytes(limit)} MB.`);
+  assert.equal(
+    screen.status,
+    `huge.dat was not loaded: it is ${megabytes(limit + 1024 * 1024)} MB, ` +
+      `and the page takes grammar files of up to ${megabytes(limit)} MB.`,
+  );
   assert.equal(await page.evaluate(() => window.fileReads), 0, 'the file was read');
   assert.equal(screen.grammar, 'the shipped grammar');
   // The program that was running answers as before.
@@ -483,14 +528,22 @@ const UNCONVERTIBLE_SOURCES = [
   {
     name: 'cafe.txt',
     bytes: Buffer.from('Natterix Data Format Version 0\n＠文\ncafé au lait\n'),
-    findings: 'cafe.txt:3:4: error: the character U+00E9 "é" has no Shift-JIS (code page 932) form, ' +
+    findings:
+      'cafe.txt:3:4: error: the character U+00E9 "é" has no Shift-JIS (code page 932) form, ' +
       'so the program cannot show it; write another in its place [unencodable]\n',
   },
   {
     name: 'stray.txt',
-    bytes: Buffer.concat([Buffer.from('Natterix Data Format Version 0\n＠文\nねこ'), Buffer.from([0xff, 0x0a]),
-      Buffer.from('い'), Buffer.from([0x80]), Buffer.from('ぬ\n'), Buffer.from([0xc3, 0x0a])]),
-    findings: 'stray.txt:3:3: error: bytes that are not UTF-8 (and 2 more such places, on 2 more lines); ' +
+    bytes: Buffer.concat([
+      Buffer.from('Natterix Data Format Version 0\n＠文\nねこ'),
+      Buffer.from([0xff, 0x0a]),
+      Buffer.from('い'),
+      Buffer.from([0x80]),
+      Buffer.from('ぬ\n'),
+      Buffer.from([0xc3, 0x0a]),
+    ]),
+    findings:
+      'stray.txt:3:3: error: bytes that are not UTF-8 (and 2 more such places, on 2 more lines); ' +
       'save the file in UTF-8 [invalid-utf8]\n',
   },
 ];
@@ -531,7 +584,7 @@ test('bytes that are no Shift-JIS show as the terminal viewer shows them, one co
   assert.equal(native.status, 0);
   assert.equal(screen.output, viewNative(native.bytes));
   assert.ok(screen.output.includes('a\ufffdb\ufffdc\ufffdd\ufffd@e  fg'), screen.output);
-  assert.ok(await page.evaluate(() => window.flashes) > 0, 'the bell in the phrase did not flash the screen');
+  assert.ok((await page.evaluate(() => window.flashes)) > 0, 'the bell in the phrase did not flash the screen');
   await closePage(page);
 });
 
@@ -638,7 +691,10 @@ test('all 80 columns are on the screen, in DotGothic16, on phones either way up,
     // One byte is one column: 80 half-width characters as wide as 40
     // full-width ones, and as wide as the screen's 80 columns.
     assert.ok(Math.abs(m.half - m.full) < 0.01, `80 half-width ${m.half} px, 40 full-width ${m.full} px on ${about}`);
-    assert.ok(m.half <= m.area.width && m.half + 3 > m.area.width, `80 columns ${m.half} px on a screen of ${m.area.width} px on ${about}`);
+    assert.ok(
+      m.half <= m.area.width && m.half + 3 > m.area.width,
+      `80 columns ${m.half} px on a screen of ${m.area.width} px on ${about}`,
+    );
     assert.deepEqual([...new Set(await fontsUsed(page, '#text'))], ['DotGothic16'], window.name);
     assert.ok(m.screen, `the screen is not wholly in view on ${about}`);
     assert.equal(m.keys, window.touch, `the key bar on ${about}`);
@@ -665,13 +721,18 @@ test('on a phone the key bar answers the prompt: Enter a batch, l ten index line
   // Named as the keys they stand for, for a screen reader too.
   const names = await page.evaluate(() => [...document.querySelectorAll('#keybar button')].map((b) => b.textContent));
   assert.deepEqual(names, ['Enter', 'l', '.', 'Type a line…']);
-  assert.deepEqual(await page.$$eval('#keybar button', (buttons) => buttons.map((b) => b.getAttribute('aria-label'))), [null, null, null, null]);
+  assert.deepEqual(await page.$$eval('#keybar button', (buttons) => buttons.map((b) => b.getAttribute('aria-label'))), [
+    null,
+    null,
+    null,
+    null,
+  ]);
   const indexLines = async () => (await readScreen(page)).text.split('\n').filter((l) => INDEX_LINE.test(l)).length;
   const before = await indexLines();
   await page.tap('#keybar [data-line=""]');
   await waitForPrompt(page);
   let screen = await readScreen(page);
-  assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`), 'no batch after the key bar\'s Enter');
+  assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`), "no batch after the key bar's Enter");
   const afterBatch = await indexLines();
   assert.ok(afterBatch >= before);
   await page.tap('#keybar [data-line="l"]');
@@ -692,12 +753,16 @@ test('on a phone the key bar answers the prompt: Enter a batch, l ten index line
 
 const FONT_SOURCE = '/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf';
 
-test('the screen\'s font holds every character of CP932 that DotGothic16 has, and its licence is served beside it', async () => {
+test("the screen's font holds every character of CP932 that DotGothic16 has, and its licence is served beside it", async () => {
   // The characters of the CP932 table, as the build listed them; the
   // font's own tables read by fontTools, the tool that cut it.
   const listed = path.join(SITE, 'cmake', 'web', 'cp932_chars.txt');
   assert.ok(fs.existsSync(listed), `${listed} is missing: make web`);
-  const check = spawnSync('/usr/bin/python3', ['-c', `
+  const check = spawnSync(
+    '/usr/bin/python3',
+    [
+      '-c',
+      `
 import json, sys
 from fontTools.ttLib import TTFont
 wanted = {int(line[2:], 16) for line in open(sys.argv[1]) if line.startswith("U+")}
@@ -707,7 +772,13 @@ cmap = subset.getBestCmap()
 width = lambda chars: sorted({subset["hmtx"][cmap[ord(c)]][0] for c in chars})
 print(json.dumps({"wanted": len(wanted), "inFont": len(wanted & source), "missing": len((wanted & source) - set(cmap)),
                   "extra": len(set(cmap) - wanted), "half": width("Aｱ~"), "full": width("あ★☆漢")}))
-`, listed, FONT_SOURCE, path.join(SITE, 'DotGothic16.woff2')], { encoding: 'utf8' });
+`,
+      listed,
+      FONT_SOURCE,
+      path.join(SITE, 'DotGothic16.woff2'),
+    ],
+    { encoding: 'utf8' },
+  );
   assert.equal(check.status, 0, check.stderr);
   const { wanted, inFont, missing, extra, half, full } = JSON.parse(check.stdout);
   console.log(`# font: ${inFont} of the ${wanted} characters of CP932 are in DotGothic16, and all are in the subset`);
@@ -738,7 +809,11 @@ test('every theme has text at 4.5:1 or more on its background, and the CRT look 
   await waitForPrompt(page);
   const looks = await page.evaluate(async () => {
     const choice = document.getElementById('theme');
-    const rgb = (colour) => colour.match(/[\d.]+/g).slice(0, 3).map(Number);
+    const rgb = (colour) =>
+      colour
+        .match(/[\d.]+/g)
+        .slice(0, 3)
+        .map(Number);
     const luminance = (colour) => {
       const [r, g, b] = rgb(colour).map((c) => {
         const v = c / 255;
@@ -774,7 +849,10 @@ test('every theme has text at 4.5:1 or more on its background, and the CRT look 
     out.crtChosen = screen.classList.contains('crt') && getComputedStyle(screen).textShadow !== 'none';
     return out;
   });
-  assert.deepEqual(looks.themes.map((t) => t.theme), ['white', 'green', 'amber', 'light']);
+  assert.deepEqual(
+    looks.themes.map((t) => t.theme),
+    ['white', 'green', 'amber', 'light'],
+  );
   for (const theme of looks.themes) {
     assert.ok(theme.text >= 4.5, `${theme.theme}: text at ${theme.text.toFixed(2)}:1`);
     assert.ok(theme.echo >= 4.5, `${theme.theme}: typed lines at ${theme.echo.toFixed(2)}:1`);
@@ -791,15 +869,17 @@ test('every theme has text at 4.5:1 or more on its background, and the CRT look 
 // its Shift-JIS standard error and output together through the real viewer.
 function nativeScreenForSeed(seed, lines) {
   const launcher = path.join(NATIVE, 'launcher', 'velmoran');
-  const run = spawnSync('sh', ['-c', 'exec "$0" --shipped-grammar --sjis --seed "$1" 2>&1', launcher, String(seed)],
-    { input: lines.join('\n') + '\n', timeout: 20000 });
+  const run = spawnSync('sh', ['-c', 'exec "$0" --shipped-grammar --sjis --seed "$1" 2>&1', launcher, String(seed)], {
+    input: lines.join('\n') + '\n',
+    timeout: 20000,
+  });
   assert.equal(run.error, undefined, `build/launcher/velmoran did not run: ${run.error}`);
   assert.equal(run.status, 0, run.stdout.toString());
   return viewNative(run.stdout);
 }
 const BANNER = /^Velmoran Version [^\n]*\n/;
 
-test('a link with #seed=N replays the same screen every time, velmoran --seed N\'s', async () => {
+test("a link with #seed=N replays the same screen every time, velmoran --seed N's", async () => {
   const lines = ['', 'l', '', '', '.'];
   for (const seed of [0, 7812, 65535]) {
     const shown = [];
@@ -818,10 +898,14 @@ test('a link with #seed=N replays the same screen every time, velmoran --seed N\
   }
 });
 
-test('Share gives a link to the seed, theme and line speed; opened, it replays the screen; with one\'s own grammar it says the link holds the seed only', async () => {
+test("Share gives a link to the seed, theme and line speed; opened, it replays the screen; with one's own grammar it says the link holds the seed only", async () => {
   // Without a link the seed is the clock's, as the program takes it.
   const page = await openPage({ clock: CLOCK });
-  await page.context.overridePermissions(site.baseUrl.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.context.overridePermissions(site.baseUrl.replace(/\/$/, ''), [
+    'clipboard-read',
+    'clipboard-write',
+    'clipboard-sanitized-write',
+  ]);
   await waitForPrompt(page);
   const seed = CLOCK % 65536;
   assert.equal(await page.$eval('#seed', (n) => n.textContent), String(seed));
@@ -882,24 +966,35 @@ function countArrivals() {
   });
 }
 
-test('at 1200 bps the screen\'s bytes arrive at 120 a second, typed lines waiting their turn, the screen unchanged', async () => {
+test("at 1200 bps the screen's bytes arrive at 120 a second, typed lines waiting their turn, the screen unchanged", async () => {
   const page = await openPage({ link: '#seed=7812&baud=1200', before: countArrivals });
   // Enter typed at once waits for the first screen to arrive.
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
   await typeLine(page, '');
-  await page.waitForFunction(() => document.getElementById('text').textContent.includes('--> '), { timeout: 30000, polling: 50 });
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('--> '), {
+    timeout: 30000,
+    polling: 50,
+  });
   const arrivals = await page.evaluate(() => window.arrivals);
-  await page.waitForFunction(() => /--> \n-{26}\n/.test(document.getElementById('text').textContent), { timeout: 60000, polling: 100 });
+  await page.waitForFunction(() => /--> \n-{26}\n/.test(document.getElementById('text').textContent), {
+    timeout: 60000,
+    polling: 100,
+  });
   const bytes = arrivals.reduce((sum, [, size]) => sum + size, 0);
   const seconds = (arrivals[arrivals.length - 1][0] - arrivals[0][0]) / 1000;
   const rate = (bytes - arrivals[0][1]) / seconds;
-  console.log(`# 1200 bps: ${bytes} bytes of the first screen in ${seconds.toFixed(2)} s, ${rate.toFixed(1)} bytes a second`);
+  console.log(
+    `# 1200 bps: ${bytes} bytes of the first screen in ${seconds.toFixed(2)} s, ${rate.toFixed(1)} bytes a second`,
+  );
   assert.ok(seconds >= 1.5, `the first screen came in ${seconds} s`);
   assert.ok(Math.abs(rate - 120) <= 12, `${rate} bytes a second at 1200 bps`);
   // The first screen, at its pace, and nothing in between: the echo came after the prompt.
   const lines = ['', '.'];
   await typeLine(page, '.');
-  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), { timeout: 120000, polling: 100 });
+  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), {
+    timeout: 120000,
+    polling: 100,
+  });
   const screen = await readScreen(page);
   assert.equal(screen.output, nativeScreenForSeed(7812, lines));
   assert.ok(screen.text.includes(`--> \n${SEPARATOR}\n`), 'the typed line did not wait for the prompt');
@@ -952,19 +1047,33 @@ test('at a line speed the bell rings when its byte arrives, after the bytes befo
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Running'), WAIT);
   // Every line at once: the program answers them all before much of its
   // output has come down the line.
-  await page.evaluate((text) => {
-    const clip = new DataTransfer();
-    clip.setData('text/plain', text);
-    document.getElementById('keyboard').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
-  }, lines.join('\n') + '\n');
-  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), { timeout: 60000, polling: 100 });
-  const { arrivals, flashTimes } = await page.evaluate(() => ({ arrivals: window.arrivals, flashTimes: window.flashTimes }));
+  await page.evaluate(
+    (text) => {
+      const clip = new DataTransfer();
+      clip.setData('text/plain', text);
+      document
+        .getElementById('keyboard')
+        .dispatchEvent(new ClipboardEvent('paste', { clipboardData: clip, bubbles: true, cancelable: true }));
+    },
+    lines.join('\n') + '\n',
+  );
+  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), {
+    timeout: 60000,
+    polling: 100,
+  });
+  const { arrivals, flashTimes } = await page.evaluate(() => ({
+    arrivals: window.arrivals,
+    flashTimes: window.flashTimes,
+  }));
   assert.equal(flashTimes.length, 1);
   const bell = arrivals.find(([, , rings]) => rings);
   assert.ok(bell, 'no bell byte came down the line');
   const seconds = (flashTimes[0] - arrivals[0][0]) / 1000;
   const expected = bellAt / 1920;
-  assert.ok(Math.abs(seconds - expected) <= 0.1 * expected, `the bell rang ${seconds} s in, its byte is due at ${expected} s`);
+  assert.ok(
+    Math.abs(seconds - expected) <= 0.1 * expected,
+    `the bell rang ${seconds} s in, its byte is due at ${expected} s`,
+  );
   assert.ok(flashTimes[0] - bell[0] < 100, 'the bell rang apart from its byte');
   assert.equal((await readScreen(page)).output, viewNative(native.bytes));
   await closePage(page);
@@ -991,7 +1100,10 @@ test('the page in one file, opened from disk, shows the prompt and plays, fetchi
   assert.match(screen.status, /exit status 0\./);
   assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`));
   assert.deepEqual([...new Set(await fontsUsed(page, '#text'))], ['DotGothic16']);
-  assert.deepEqual(fetched.filter((url) => !url.startsWith('data:') && url !== `file://${file}`), []);
+  assert.deepEqual(
+    fetched.filter((url) => !url.startsWith('data:') && url !== `file://${file}`),
+    [],
+  );
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -1004,19 +1116,25 @@ test('Tab alone reaches every control, each showing its focus; the status is ann
   const reached = [];
   for (let i = 0; i < 25; i += 1) {
     await page.keyboard.press('Tab');
-    reached.push(await page.evaluate(() => {
-      const focused = document.activeElement;
-      const shown = focused.id === 'grammar-file' ? focused.closest('label') : focused;
-      return { id: focused === document.body ? 'body' : focused.id || focused.textContent, outline: getComputedStyle(shown).outlineStyle };
-    }));
+    reached.push(
+      await page.evaluate(() => {
+        const focused = document.activeElement;
+        const shown = focused.id === 'grammar-file' ? focused.closest('label') : focused;
+        return {
+          id: focused === document.body ? 'body' : focused.id || focused.textContent,
+          outline: getComputedStyle(shown).outlineStyle,
+        };
+      }),
+    );
   }
   const ids = reached.map((r) => r.id);
   const settingControls = await page.evaluate(() => window.velmoranPage.settings().map((row) => row.control));
   for (const id of ['grammar-file', 'shipped', 'share', ...settingControls, 'keyboard'])
     assert.ok(ids.includes(id), `Tab did not reach ${id}: ${ids}`);
-  for (const r of reached) if (r.id !== 'keyboard' && r.id !== 'body') assert.notEqual(r.outline, 'none', `no visible focus on ${r.id}`);
+  for (const r of reached)
+    if (r.id !== 'keyboard' && r.id !== 'body') assert.notEqual(r.outline, 'none', `no visible focus on ${r.id}`);
   // Keys alone load a grammar, change the settings and share.
-  while (await page.evaluate(() => document.activeElement.id) !== 'grammar-file') await page.keyboard.press('Tab');
+  while ((await page.evaluate(() => document.activeElement.id)) !== 'grammar-file') await page.keyboard.press('Tab');
   const [chooser] = await Promise.all([page.waitForFileChooser(WAIT), page.keyboard.press('Space')]);
   await chooser.accept([writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true })]);
   await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
@@ -1027,7 +1145,10 @@ test('Tab alone reaches every control, each showing its focus; the status is ann
   await page.focus('#share');
   await page.keyboard.press('Enter');
   await waitForStatus(page, /seed only/);
-  assert.deepEqual(await page.$eval('#status', (n) => [n.getAttribute('role'), n.getAttribute('aria-live')]), ['status', 'polite']);
+  assert.deepEqual(await page.$eval('#status', (n) => [n.getAttribute('role'), n.getAttribute('aria-live')]), [
+    'status',
+    'polite',
+  ]);
   const blink = () => page.$eval('.cursor', (n) => getComputedStyle(n).animationName);
   await page.focus('#keyboard');
   assert.equal(await blink(), 'blink');
@@ -1040,10 +1161,15 @@ test('make web-serve on a port in use says so and names a free one', async () =>
   const taken = http.createServer();
   await new Promise((resolve) => taken.listen(0, '127.0.0.1', resolve));
   const port = taken.address().port;
-  const serve = spawnSync('python3', [path.join(ROOT, 'scripts', 'serve_site.py'), SITE, String(port)], { encoding: 'utf8', timeout: 20000 });
+  const serve = spawnSync('python3', [path.join(ROOT, 'scripts', 'serve_site.py'), SITE, String(port)], {
+    encoding: 'utf8',
+    timeout: 20000,
+  });
   taken.close();
   assert.equal(serve.status, 1);
-  const offered = serve.stderr.match(/^web-serve: cannot serve on 127\.0\.0\.1:(\d+): Address already in use; make web-serve WEB_PORT=(\d+) is free now\n$/);
+  const offered = serve.stderr.match(
+    /^web-serve: cannot serve on 127\.0\.0\.1:(\d+): Address already in use; make web-serve WEB_PORT=(\d+) is free now\n$/,
+  );
   assert.ok(offered, serve.stderr);
   assert.equal(Number(offered[1]), port);
   assert.notEqual(Number(offered[2]), port);
@@ -1051,7 +1177,7 @@ test('make web-serve on a port in use says so and names a free one', async () =>
 
 // ---- The budget ---------------------------------------------------------------
 
-test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its first prompt beside the native start-up', async () => {
+test("the page's transfer (compressed, the font too) is at most 1.5 MB; its first prompt beside the native start-up", async () => {
   const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   const client = await page.createCDPSession();
@@ -1060,7 +1186,9 @@ test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its fir
   let transfer = 0;
   const files = {};
   const urls = {};
-  client.on('Network.requestWillBeSent', (e) => { urls[e.requestId] = e.request.url; });
+  client.on('Network.requestWillBeSent', (e) => {
+    urls[e.requestId] = e.request.url;
+  });
   client.on('Network.loadingFinished', (e) => {
     transfer += e.encodedDataLength;
     files[path.basename(new URL(urls[e.requestId]).pathname) || 'index.html'] = e.encodedDataLength;
@@ -1084,9 +1212,15 @@ test('the page\'s transfer (compressed, the font too) is at most 1.5 MB; its fir
     assert.match(native.stdout.toString('latin1') + native.stderr.toString('latin1'), /--> /);
   }
   const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
-  console.log(`# transfer: ${kb(transfer)} (${Object.entries(files).map(([f, n]) => `${f} ${kb(n)}`).join(', ')})`);
-  console.log(`# first prompt: ${firstPrompt.toFixed(0)} ms after the page was asked for; ` +
-    `the native program, started to ended on ".": ${nativeMs.toFixed(1)} ms`);
+  console.log(
+    `# transfer: ${kb(transfer)} (${Object.entries(files)
+      .map(([f, n]) => `${f} ${kb(n)}`)
+      .join(', ')})`,
+  );
+  console.log(
+    `# first prompt: ${firstPrompt.toFixed(0)} ms after the page was asked for; ` +
+      `the native program, started to ended on ".": ${nativeMs.toFixed(1)} ms`,
+  );
   assert.ok(files['DotGothic16.woff2'] > 0, 'the font was not fetched');
   assert.ok(transfer <= 1.5 * 1024 * 1024, `the page transfers ${transfer} bytes`);
 });

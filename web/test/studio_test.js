@@ -26,7 +26,18 @@ const WAIT = { timeout: 20000, polling: 50 };
 
 const HEADER = 'Natterix Data Format Version 0';
 // A small grammar whose line 3 names 相于 where the rule is 相手.
-const MISSPELT = [HEADER, '＠文', '＝あいさつ＋相于', '＠あいさつ', 'こんにちは、', 'おはよう、', '＠相手', 'ねこさん。', 'みなさん。', ''].join('\n');
+const MISSPELT = [
+  HEADER,
+  '＠文',
+  '＝あいさつ＋相于',
+  '＠あいさつ',
+  'こんにちは、',
+  'おはよう、',
+  '＠相手',
+  'ねこさん。',
+  'みなさん。',
+  '',
+].join('\n');
 
 const site = useSite(SITE, 'velmoran-studio-', () => {
   for (const file of ['index.html', 'studio/studio.js', 'studio/natterix.txt', 'velmoran.wasm'])
@@ -62,7 +73,8 @@ async function openStudio(context) {
 }
 
 // The editor's text, as its lines show it.
-const editorText = (page) => page.$$eval('#studio-editor .cm-line', (lines) => lines.map((l) => l.textContent).join('\n'));
+const editorText = (page) =>
+  page.$$eval('#studio-editor .cm-line', (lines) => lines.map((l) => l.textContent).join('\n'));
 
 // Replaces the editor's text by typing text, as a person would.
 async function typeSource(page, text) {
@@ -76,8 +88,13 @@ async function typeSource(page, text) {
 
 async function findings(page) {
   return page.$$eval('#studio-findings li', (items) =>
-    items.map((i) => ({ kind: i.dataset.kind, line: Number(i.dataset.line), text: i.querySelector('.finding').textContent,
-      fix: i.querySelector('.fix') ? i.querySelector('.fix').textContent : null })));
+    items.map((i) => ({
+      kind: i.dataset.kind,
+      line: Number(i.dataset.line),
+      text: i.querySelector('.finding').textContent,
+      fix: i.querySelector('.fix') ? i.querySelector('.fix').textContent : null,
+    })),
+  );
 }
 
 async function phrases(page) {
@@ -99,14 +116,19 @@ test('a misspelt rule name shows as it is typed, on its line, and its did-you-me
   const page = await openStudio();
   await typeSource(page, MISSPELT);
   const typed = Date.now();
-  await page.waitForFunction(() => [...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
-    { timeout: 1000, polling: 20 });
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
+    { timeout: 1000, polling: 20 },
+  );
   console.log(`# the finding showed ${Date.now() - typed} ms after the last key`);
   assert.equal(await editorText(page), MISSPELT);
   const name = await page.$eval('#studio-name', (n) => n.textContent);
   const expected = natterix('check', writeScratch(name, MISSPELT)).toString('utf8').trimEnd().split('\n');
   const shown = await findings(page);
-  assert.deepEqual(shown.map((f) => f.text), expected);
+  assert.deepEqual(
+    shown.map((f) => f.text),
+    expected,
+  );
   const undefinedOne = shown.find((f) => f.kind === 'undefined');
   assert.equal(undefinedOne.line, 3);
   assert.equal(undefinedOne.fix, 'Write 相手');
@@ -118,7 +140,10 @@ test('a misspelt rule name shows as it is typed, on its line, and its did-you-me
   assert.equal(await page.$eval('#studio-editor .cm-activeLine', (l) => l.textContent), '＝あいさつ＋相于');
 
   await page.click('#studio-findings li[data-kind="undefined"] .fix');
-  await page.waitForFunction(() => ![...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'), WAIT);
+  await page.waitForFunction(
+    () => ![...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
+    WAIT,
+  );
   const fixed = MISSPELT.replace('相于', '相手');
   assert.equal(await editorText(page), fixed);
   assert.equal(natterix('check', writeScratch('fixed.txt', fixed)).length, 0);
@@ -134,7 +159,10 @@ test('a misspelt rule name shows as it is typed, on its line, and its did-you-me
   await page.waitForSelector('.cm-tooltip-lint .cm-diagnosticAction', WAIT);
   assert.equal(await page.$eval('.cm-tooltip-lint .cm-diagnosticText', (t) => t.textContent), undefinedOne.text);
   await page.click('.cm-tooltip-lint .cm-diagnosticAction');
-  await page.waitForFunction(() => ![...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'), WAIT);
+  await page.waitForFunction(
+    () => ![...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
+    WAIT,
+  );
   assert.equal(await editorText(page), fixed);
   await closePage(page);
 });
@@ -145,10 +173,18 @@ const TROUBLED = {
   'a missing header': ['＠文', 'こんにちは', ''],
   'a character with no Shift-JIS form': [HEADER, '＠文', '＝あ', '＠あ', '絵😀文字', ''],
   'no start rule, a rule begun twice': [HEADER, '＠あ', 'x', '＠あ', 'y', ''],
-  'a name that differs only in blanks, a rule never used': [HEADER, '＠文', '＝あいさつ＋ あいさつ', '＠あいさつ', 'x', '＠空', ''],
+  'a name that differs only in blanks, a rule never used': [
+    HEADER,
+    '＠文',
+    '＝あいさつ＋ あいさつ',
+    '＠あいさつ',
+    'x',
+    '＠空',
+    '',
+  ],
 };
 
-test('every kind of finding shows in natterix check\'s words, and the list tells errors from warnings', async () => {
+test("every kind of finding shows in natterix check's words, and the list tells errors from warnings", async () => {
   const page = await openStudio();
   for (const [what, lines] of Object.entries(TROUBLED)) {
     const source = lines.join('\n');
@@ -161,19 +197,30 @@ test('every kind of finding shows in natterix check\'s words, and the list tells
     await page.evaluate((text) => {
       const data = new DataTransfer();
       data.setData('text/plain', text);
-      document.querySelector('#studio-editor .cm-content').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      document
+        .querySelector('#studio-editor .cm-content')
+        .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     }, source);
     const name = await page.$eval('#studio-name', (n) => n.textContent);
     const expected = natterix('check', writeScratch(name, source)).toString('utf8').trimEnd().split('\n');
     const shown = () => page.$$eval('#studio-findings li .finding', (items) => items.map((i) => i.textContent));
     try {
-      await page.waitForFunction((want) => JSON.stringify([...document.querySelectorAll('#studio-findings li .finding')]
-        .map((i) => i.textContent)) === want, { timeout: 3000, polling: 50 }, JSON.stringify(expected));
+      await page.waitForFunction(
+        (want) =>
+          JSON.stringify([...document.querySelectorAll('#studio-findings li .finding')].map((i) => i.textContent)) ===
+          want,
+        { timeout: 3000, polling: 50 },
+        JSON.stringify(expected),
+      );
     } catch (e) {
       assert.deepEqual(await shown(), expected, what);
     }
     const classes = await page.$$eval('#studio-findings li', (items) => items.map((i) => i.className));
-    assert.deepEqual(classes, expected.map((line) => (line.includes(': error: ') ? 'error' : 'warning')), what);
+    assert.deepEqual(
+      classes,
+      expected.map((line) => (line.includes(': error: ') ? 'error' : 'warning')),
+      what,
+    );
     assert.equal(await editorText(page), source, what);
   }
   // The last one's fix drops the blanks, after the join.
@@ -190,9 +237,15 @@ test('the starter opens with its markers coloured: header, comments, rule header
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'starter.txt', WAIT);
   const starter = fs.readFileSync(path.join(ROOT, 'data', 'starter.txt'), 'utf8');
   assert.equal(await editorText(page), starter);
-  await page.waitForFunction(() => document.getElementById('studio-summary').textContent === 'natterix check finds nothing.', WAIT);
-  const marked = await page.$$eval('#studio-editor .cm-line', (lines) => lines.map((line) =>
-    [...line.querySelectorAll('span[class^="studio-"]')].map((span) => `${span.className}:${span.textContent}`)));
+  await page.waitForFunction(
+    () => document.getElementById('studio-summary').textContent === 'natterix check finds nothing.',
+    WAIT,
+  );
+  const marked = await page.$$eval('#studio-editor .cm-line', (lines) =>
+    lines.map((line) =>
+      [...line.querySelectorAll('span[class^="studio-"]')].map((span) => `${span.className}:${span.textContent}`),
+    ),
+  );
   const lines = starter.split('\n');
   lines.forEach((line, i) => {
     let expected = [];
@@ -201,14 +254,20 @@ test('the starter opens with its markers coloured: header, comments, rule header
     else if (line.startsWith('＠')) expected = ['studio-marker:＠', `studio-rule:${line.slice(1)}`];
     else if (line.startsWith('＝')) {
       expected = ['studio-marker:＝'];
-      line.slice(1).split('＋').forEach((name, n) => {
-        if (n > 0) expected.push('studio-marker:＋');
-        expected.push(`studio-piece:${name}`);
-      });
+      line
+        .slice(1)
+        .split('＋')
+        .forEach((name, n) => {
+          if (n > 0) expected.push('studio-marker:＋');
+          expected.push(`studio-piece:${name}`);
+        });
     }
     assert.deepEqual(marked[i], expected, `line ${i + 1}: ${line}`);
   });
-  assert.ok(lines.some((l) => l.startsWith('＝') && l.includes('＋')), 'the starter has a join');
+  assert.ok(
+    lines.some((l) => l.startsWith('＝') && l.includes('＋')),
+    'the starter has a join',
+  );
   await page.context.close();
 });
 
@@ -218,20 +277,33 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'natterix.txt', WAIT);
   await page.waitForFunction(() => document.querySelectorAll('#studio-phrases .phrase').length === 10, WAIT);
   const ms = await page.$eval('#studio', (s) => [s.dataset.checkMs, s.dataset.refreshMs]);
-  console.log(`# the shipped grammar checked in the browser in ${ms[0]} ms (${ms[1]} ms with its rules, phrases and findings drawn)`);
+  console.log(
+    `# the shipped grammar checked in the browser in ${ms[0]} ms (${ms[1]} ms with its rules, phrases and findings drawn)`,
+  );
   const shipped = fs.readFileSync(path.join(ROOT, 'data', 'natterix.txt'));
   writeScratch('natterix.txt', shipped);
-  assert.deepEqual((await findings(page)).map((f) => f.text),
-    natterix('check', 'natterix.txt').toString('utf8').split('\n').filter((l) => l !== ''));
+  assert.deepEqual(
+    (await findings(page)).map((f) => f.text),
+    natterix('check', 'natterix.txt')
+      .toString('utf8')
+      .split('\n')
+      .filter((l) => l !== ''),
+  );
 
   for (const seed of [0, 7, 4294967295]) {
-    await page.$eval('#studio-seed', (input, s) => {
-      input.value = String(s);
-      input.dispatchEvent(new Event('change'));
-    }, seed);
+    await page.$eval(
+      '#studio-seed',
+      (input, s) => {
+        input.value = String(s);
+        input.dispatchEvent(new Event('change'));
+      },
+      seed,
+    );
     const native = natterix('sample', '--seed', String(seed), '-n', '10', '--utf8', 'natterix.txt').toString('utf8');
     assert.deepEqual(await phrases(page), native.replace(/\n$/, '').split('\n'), `seed ${seed}`);
-    const traced = traceBlocks(natterix('sample', '--seed', String(seed), '-n', '10', '--trace', '--utf8', 'natterix.txt').toString('utf8'));
+    const traced = traceBlocks(
+      natterix('sample', '--seed', String(seed), '-n', '10', '--trace', '--utf8', 'natterix.txt').toString('utf8'),
+    );
     for (const i of [0, 4, 9]) {
       await page.click(`#studio-phrases li:nth-child(${i + 1}) .phrase`);
       const shown = await page.$eval('#studio-derivation', (d) => d.textContent);
@@ -249,12 +321,19 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
 
   // A seed natterix would refuse gives no phrases, and says why.
   for (const bad of ['-1', '4294967296', '1.5']) {
-    await page.$eval('#studio-seed', (input, s) => {
-      input.value = s;
-      input.dispatchEvent(new Event('change'));
-    }, bad);
+    await page.$eval(
+      '#studio-seed',
+      (input, s) => {
+        input.value = s;
+        input.dispatchEvent(new Event('change'));
+      },
+      bad,
+    );
     assert.deepEqual(await phrases(page), [], bad);
-    assert.equal(await page.$eval('#studio-phrases', (l) => l.textContent), 'No phrases: the seed is a number from 0 to 4294967295.');
+    assert.equal(
+      await page.$eval('#studio-phrases', (l) => l.textContent),
+      'No phrases: the seed is a number from 0 to 4294967295.',
+    );
   }
   await closePage(page);
 });
@@ -263,8 +342,11 @@ test('a rule chosen from the rule list gives its phrases, and a step of the deri
   const page = await openStudio();
   await typeSource(page, MISSPELT.replace('相于', '相手'));
   await page.waitForFunction(() => document.querySelectorAll('#studio-rule option').length === 3, WAIT);
-  assert.deepEqual(await page.$$eval('#studio-rule option', (o) => o.map((x) => x.textContent)),
-    ['文 (the start)', 'あいさつ (line 4)', '相手 (line 7)']);
+  assert.deepEqual(await page.$$eval('#studio-rule option', (o) => o.map((x) => x.textContent)), [
+    '文 (the start)',
+    'あいさつ (line 4)',
+    '相手 (line 7)',
+  ]);
   await page.select('#studio-rule', '相手');
   const made = await phrases(page);
   assert.equal(made.length, 10);
@@ -275,15 +357,25 @@ test('a rule chosen from the rule list gives its phrases, and a step of the deri
   await page.context.close();
 });
 
-test('Play restarts the screen with the source as it stands; the downloads are the source and natterix build\'s bytes', async () => {
+test("Play restarts the screen with the source as it stands; the downloads are the source and natterix build's bytes", async () => {
   const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
-  const page = await openStudio(await site.browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } }));
-  const source = [HEADER, '＠文', '＝いま＋ことば', '＠いま', 'スタジオで', '＠ことば', 'できたての一句。', ''].join('\n');
+  const page = await openStudio(
+    await site.browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } }),
+  );
+  const source = [HEADER, '＠文', '＝いま＋ことば', '＠いま', 'スタジオで', '＠ことば', 'できたての一句。', ''].join(
+    '\n',
+  );
   await typeSource(page, source);
-  await page.waitForFunction(() => document.getElementById('studio-summary').textContent === 'natterix check finds nothing.', WAIT);
+  await page.waitForFunction(
+    () => document.getElementById('studio-summary').textContent === 'natterix check finds nothing.',
+    WAIT,
+  );
   await page.click('#studio-play');
   await page.waitForFunction(() => !document.body.classList.contains('studio-open'), WAIT);
-  await page.waitForFunction(() => document.getElementById('text').textContent.includes('スタジオでできたての一句。'), WAIT);
+  await page.waitForFunction(
+    () => document.getElementById('text').textContent.includes('スタジオでできたての一句。'),
+    WAIT,
+  );
   assert.match(await page.$eval('#grammar-name', (n) => n.textContent), /\(UTF-8, converted\)$/);
 
   // Back to the studio for the downloads.
@@ -314,18 +406,30 @@ test('a Shift-JIS data file opens as its source, which builds back into the same
   assert.equal(kept, fs.readFileSync(path.join(ROOT, 'data', 'natterix.txt'), 'utf8'));
 
   // A byte that is no character: not opened, and said so.
-  fs.writeFileSync(path.join(scratch, 'broken.dat'), Buffer.from([...Buffer.from(`${HEADER}\n`), 0x81, 0x97, 0x95, 0xb6, 0x0a, 0x82, 0xa0, 0x85, 0x40, 0x0a]));
+  fs.writeFileSync(
+    path.join(scratch, 'broken.dat'),
+    Buffer.from([...Buffer.from(`${HEADER}\n`), 0x81, 0x97, 0x95, 0xb6, 0x0a, 0x82, 0xa0, 0x85, 0x40, 0x0a]),
+  );
   await input.uploadFile(path.join(scratch, 'broken.dat'));
   await page.waitForFunction(() => document.getElementById('studio-note').textContent.includes('broken.dat'), WAIT);
-  assert.match(await page.$eval('#studio-note', (n) => n.textContent), /not opened: it holds bytes that are no Shift-JIS characters/);
+  assert.match(
+    await page.$eval('#studio-note', (n) => n.textContent),
+    /not opened: it holds bytes that are no Shift-JIS characters/,
+  );
   assert.equal(await page.$eval('#studio-name', (n) => n.textContent), 'Natterix.txt');
 
   // A UTF-8 source with a stray byte opens, the byte shown as U+FFFD, and
   // says so.
-  fs.writeFileSync(path.join(scratch, 'stray.txt'), Buffer.concat([Buffer.from(`${HEADER}\n＠文\nあ`), Buffer.from([0xff]), Buffer.from('い\n')]));
+  fs.writeFileSync(
+    path.join(scratch, 'stray.txt'),
+    Buffer.concat([Buffer.from(`${HEADER}\n＠文\nあ`), Buffer.from([0xff]), Buffer.from('い\n')]),
+  );
   await input.uploadFile(path.join(scratch, 'stray.txt'));
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'stray.txt', WAIT);
-  assert.equal(await page.$eval('#studio-note', (n) => n.textContent), ' (bytes of stray.txt that are no UTF-8 show as �)');
+  assert.equal(
+    await page.$eval('#studio-note', (n) => n.textContent),
+    ' (bytes of stray.txt that are no UTF-8 show as �)',
+  );
   assert.equal(await editorText(page), `${HEADER}\n＠文\nあ\uFFFDい\n`);
   await page.context.close();
 });
@@ -342,7 +446,7 @@ test('the draft is kept across a reload', async () => {
   await page.context.close();
 });
 
-test('a grammar file loaded on the page shows all of natterix check\'s findings', async () => {
+test("a grammar file loaded on the page shows all of natterix check's findings", async () => {
   const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(site.baseUrl);
@@ -373,7 +477,9 @@ test('a file dropped on the open studio is opened in it, and the screen goes on 
   await page.evaluate((text) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([text], 'dropped.txt'));
-    document.getElementById('studio-editor').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    document
+      .getElementById('studio-editor')
+      .dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, source);
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'dropped.txt', WAIT);
   assert.equal(await editorText(page), source);
