@@ -1,9 +1,11 @@
 // The CP932 decoder and the screen decoder against the system's iconv,
 // their independent reference: every sequence of one and of two bytes
-// (whole and a byte at a time), the shipped data file, and where the first
-// invalid byte is told.
+// (whole and a byte at a time), long texts of every kind of character in
+// pieces of many sizes, the shipped data file, and where the first invalid
+// byte is told.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "cp932/decode.h"
@@ -75,6 +77,45 @@ std::string screenByteByByte(const std::string& text) {
   return out;
 }
 
+// Long texts, in which the screen decoder works a block at a time: pieces
+// of every kind, in random order, so that each falls at every place of a
+// block, a piece's end and a read's end.
+std::string mixedText(std::uint32_t seed, std::size_t pieces) {
+  const std::string kinds[] = {
+      cp932("あいう"),             // pairs, trail bytes above 0x80
+      cp932("亜院"),               // a trail byte in the range of lead bytes
+      cp932("＠文＝挨拶＋"),       // trail bytes below 0x80 (0x40, 0x7B, 0x81 0x7B...)
+      cp932("ｱﾍﾟ"),                // half-width katakana, one byte each
+      "RAM-98 12/15/80 92:06\n",   // ASCII
+      bytes({0x82, 0x20}),         // a lead byte cut off before a blank
+      bytes({0x82, 0x0A}),         // ... before a line end
+      bytes({0x85, 0x40}),         // a pair that CP932 leaves undefined
+      bytes({0x81, 0x7F}),         // a lead byte before 0x7F, never a trail byte
+      bytes({0x80, 0xA0, 0xFD}),   // bytes that begin nothing
+      bytes({0x88, 0x88, 0x88}),   // a run of lead bytes that ends cut
+      bytes({0x81}),               // a lead byte before whatever comes next
+  };
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> kind(0, std::size(kinds) - 1), run(0, 90);
+  std::string text;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    std::size_t k = kind(random);
+    // Runs of one kind, some longer than a block.
+    std::size_t times = k % 3 == 0 ? run(random) : 1;
+    for (std::size_t t = 0; t < times; ++t) text += kinds[k];
+  }
+  return text;
+}
+
+// The screen decoder fed text in pieces of the given size.
+std::string screenInPieces(const std::string& text, std::size_t piece) {
+  ScreenDecoder decoder;
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); at += piece) decoder.feed(std::string_view(text).substr(at, piece), out);
+  decoder.finish(out);
+  return out;
+}
+
 void expectSameChar(const DecodedChar& got, const DecodedChar& want, const std::string& text) {
   std::string shown;
   for (char c : text) shown += std::to_string(static_cast<unsigned char>(c)) + " ";
@@ -111,6 +152,17 @@ TEST(Cp932Decode, EveryTwoByteSequenceAgreesWithIconv) {
   }
   // JIS X 0208 with the NEC and IBM extensions: 7,700-odd double-byte codes.
   EXPECT_GT(doubles, 7000);
+}
+
+TEST(Cp932Decode, LongTextsInAnyPiecesShowAsTheReferenceShowsThem) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    std::string text = mixedText(seed, 600);
+    std::string want = referenceWalk(text).screen;
+    // Compared whole but not printed whole: the texts are long.
+    EXPECT_TRUE(screenUtf8(text) == want) << "seed " << seed;
+    for (std::size_t piece : {1, 2, 3, 63, 64, 65, 66, 80, 81, 82, 127, 4096})
+      EXPECT_TRUE(screenInPieces(text, piece) == want) << "seed " << seed << ", pieces of " << piece;
+  }
 }
 
 TEST(Cp932Decode, ShippedDataFileEqualsIconv) {

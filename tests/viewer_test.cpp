@@ -17,6 +17,7 @@
 
 #include "app/screen.h"
 #include "cp932/screen_decoder.h"
+#include "platform/io_limits.h"
 #include "tests/support/cast_events.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/run_program.h"
@@ -101,19 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Viewer, ConvertsReadsLargerThanItsOwnBuffers) {
-  // A character astride the viewer's 4096-byte reads, and more UTF-8 than
-  // 4096 bytes at once.
-  std::string straddling = std::string(4095, 'a') + "\x82\xA0";
+  // A character astride the viewer's reads, and more UTF-8 than one read
+  // holds at once.
+  std::string straddling = std::string(COPY_BLOCK_SIZE - 1, 'a') + "\x82\xA0";
   std::string kanji;
   std::string expected;
-  for (int i = 0; i < 3000; ++i) {
+  for (std::size_t i = 0; i < COPY_BLOCK_SIZE; ++i) {
     kanji += cp932("亜");
     expected += "亜";
   }
   auto outputs = convertPieces({straddling, kanji});
   ASSERT_EQ(outputs.size(), 3u);
   // Compared whole but not printed whole: the texts are long.
-  EXPECT_TRUE(outputs[0] == std::string(4095, 'a') + "あ") << "ends in: " << outputs[0].substr(4090);
+  EXPECT_TRUE(outputs[0] == std::string(COPY_BLOCK_SIZE - 1, 'a') + "あ")
+      << "ends in: " << outputs[0].substr(COPY_BLOCK_SIZE - 6);
   EXPECT_TRUE(outputs[1] == expected) << outputs[1].size() << " bytes instead of " << expected.size();
   EXPECT_EQ(outputs[2], "");
 }
