@@ -62,6 +62,9 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
   char* work = workBuffers[state.depth];
   su_cpy(work, chosen + MARKER_BYTES);
   ++state.depth;
+  // Each piece's phrase follows the last; end is out's end, kept rather
+  // than measured again from out for every piece.
+  char* end = out;
   for (char* piece = work; piece != nullptr;) {
     char* join = findJoin(piece);
     char* following = nullptr;
@@ -69,7 +72,8 @@ char* Natterix::expand(Expansion& state, const char* name, char* out) {
       *join = '\0';
       following = join + MARKER_BYTES;
     }
-    expand<told>(state, piece, out + su_len(out));
+    expand<told>(state, piece, end);
+    end += su_len(end);
     piece = following;
   }
   --state.depth;

@@ -2,11 +2,12 @@
 // with --trace each followed by the steps that made it.
 #include <cstdio>
 
-#include "cp932/screen_decoder.h"
 #include "grammar/markers.h"
 #include "grammar/random.h"
 #include "tools/analysis/derivation.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/out_of_memory.h"
+#include "tools/cli/shown_output.h"
 
 int runSample(const Options& options) {
   int status = EXIT_CLEAN;
@@ -14,20 +15,24 @@ int runSample(const Options& options) {
   if (!loaded) return status;
   seedRandom(seedFor(options));
   long count = options.count < 0 ? SAMPLE_PHRASES : options.count;
+  // In UTF-8, the phrases pass through one conversion as one text: each
+  // ends with its line end, so that is how each alone shows too.
+  std::FILE* out = options.utf8 ? openShownOutput() : stdout;
+  if (out == nullptr) outOfMemory();   // its one way to fail
   // A write error (a full disk, a closed pipe) ends the sample early; main
   // reports it.
-  for (long i = 0; i < count && !std::ferror(stdout); ++i) {
-    std::string text;
+  for (long i = 0; i < count && !std::ferror(out) && !std::ferror(stdout); ++i) {
     if (options.trace) {
       Derivation made = derive(*loaded, START_SYMBOL);
-      text = made.phrase + "\n" + traceLines(made);
+      std::string text = made.phrase + "\n" + traceLines(made);
+      std::fwrite(text.data(), 1, text.size(), out);
     } else {
       char phrase[LINE_SIZE];
       loaded->grammar().compose(phrase);
-      text = std::string(phrase) + "\n";
+      std::fputs(phrase, out);
+      std::putc('\n', out);
     }
-    if (options.utf8) text = screenUtf8(text);
-    std::fwrite(text.data(), 1, text.size(), stdout);
   }
+  if (out != stdout) std::fclose(out);
   return status;
 }

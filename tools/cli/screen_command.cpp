@@ -3,7 +3,6 @@
 // standard input as the program reads them.
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -12,33 +11,10 @@
 #include "app/the_grammar.h"
 #include "cp932/screen_decoder.h"
 #include "grammar/random.h"
-#include "platform/io_limits.h"
 #include "platform/text_reader.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/out_of_memory.h"
-
-namespace {
-
-constexpr std::size_t PIECE = COPY_BLOCK_SIZE;
-// Static, not on the stack: the tool takes little stack, as the program.
-char shown[ScreenDecoder::room(PIECE)];
-
-bool toStdout(std::size_t size) { return std::fwrite(shown, 1, size, stdout) == size && std::fflush(stdout) == 0; }
-
-// The screen's Shift-JIS stream, shown as the viewer shows it (so a
-// character cut by a field shows as the player sees it) and passed on to
-// standard output at every flush, before the loop waits for a line.
-// main reports a failed write.
-ssize_t shownWrite(void* cookie, const char* data, std::size_t size) {
-  auto* decoder = static_cast<ScreenDecoder*>(cookie);
-  for (std::size_t at = 0; at < size; at += PIECE)
-    if (!toStdout(decoder->feed(data + at, std::min(PIECE, size - at), shown))) return -1;
-  return static_cast<ssize_t>(size);
-}
-
-int shownClose(void* cookie) { return toStdout(static_cast<ScreenDecoder*>(cookie)->finish(shown)) ? 0 : -1; }
-
-}   // namespace
+#include "tools/cli/shown_output.h"
 
 int runScreen(const Options& options) {
   // As the program: Ctrl-C at the prompt changes nothing.
@@ -56,9 +32,8 @@ int runScreen(const Options& options) {
   if (!options.utf8) {
     runForum(*in, stdout);
   } else {
-    ScreenDecoder decoder;
-    cookie_io_functions_t io{nullptr, shownWrite, nullptr, shownClose};
-    std::FILE* screen = fopencookie(&decoder, "w", io);
+    // Passed on at every flush, before the loop waits for a line.
+    std::FILE* screen = openShownOutput();
     if (screen == nullptr) outOfMemory();   // its one way to fail
     runForum(*in, screen);
     std::fclose(screen);
