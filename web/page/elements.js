@@ -30,3 +30,12 @@ export function say(text) {
 // Whether the page is used by touch alone (a phone): the keys under the
 // screen answer the prompt, and the keyboard is not focused by itself.
 export const touchOnly = window.matchMedia('(pointer: coarse)');
+
+// The keyboard back to the screen after a click on one of the page's
+// buttons, so that Enter goes on showing batches rather than pressing the
+// button again. Not on a touch screen, where it would bring up the
+// device's keyboard, nor while the studio shows.
+export function backToScreen() {
+  if (touchOnly.matches || document.body.classList.contains('studio-open')) return;
+  elements.keyboard.focus();
+}

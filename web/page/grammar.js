@@ -3,7 +3,7 @@
 // visit (kept_grammar.js).
 import { readChosenFile, droppedFile } from '../shared/files.js';
 import { state } from './state.js';
-import { elements, say } from './elements.js';
+import { elements, say, backToScreen } from './elements.js';
 import { start } from './run.js';
 import { keepChoice } from './kept_grammar.js';
 
@@ -40,6 +40,7 @@ export function followGrammarControls(door, showScreen) {
   });
   shippedButton.addEventListener('click', () => {
     showScreen();
+    backToScreen();
     choose(null, door);
   });
   document.addEventListener('dragover', (event) => {

@@ -3,11 +3,12 @@
 // its default, the key it is kept under for the next visit, the key a
 // link names it by (none: a link does not carry it), its control on the
 // page (a choice: a <select> whose options are its values; a toggle: a
-// button pressed for "1"), and how it applies. A control on the page is
+// button pressed for "1", its label the same either way, as a toggle's
+// is), and how it applies. A control on the page is
 // one row here and its markup in index.html.
 import { readKept, keep } from '../shared/storage.js';
 import { state } from './state.js';
-import { elements } from './elements.js';
+import { elements, backToScreen } from './elements.js';
 
 const byId = (id) => document.getElementById(id);
 const options = (id) => [...byId(id).options].map((o) => o.value);
@@ -55,7 +56,7 @@ export const SETTINGS = [
     default: '0',
     storageKey: 'velmoran.muted',
     linkKey: null,
-    control: { id: 'sound', kind: 'toggle', labels: { 0: 'Bell: sound', 1: 'Bell: muted' }, thenFocus: 'keyboard' },
+    control: { id: 'sound', kind: 'toggle' },
     apply() {},
   },
 ];
@@ -69,7 +70,6 @@ function show(row) {
     control.value = value;
   } else {
     control.setAttribute('aria-pressed', value === '1' ? 'true' : 'false');
-    if (row.control.labels) control.textContent = row.control.labels[value];
   }
 }
 
@@ -113,7 +113,7 @@ export function startSettings(link) {
     const chosen = (value) => {
       set(row, value);
       keep(row.storageKey, value);
-      if (row.control.thenFocus) byId(row.control.thenFocus).focus();
+      if (row.control.kind === 'toggle') backToScreen();
     };
     if (row.control.kind === 'choice') control.addEventListener('change', () => chosen(control.value));
     else control.addEventListener('click', () => chosen(state.settings[row.name] === '1' ? '0' : '1'));

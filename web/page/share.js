@@ -1,7 +1,7 @@
 // Share: the link to the present screen, copied where the browser lets
 // the page copy, else shown to be copied by hand.
 import { state } from './state.js';
-import { elements, say } from './elements.js';
+import { elements, say, backToScreen } from './elements.js';
 import { settingsLinkParts } from './settings.js';
 
 // The link to the present screen: its seed, and each setting a link
@@ -17,6 +17,7 @@ export function followShare() {
   shareButton.addEventListener('click', async () => {
     if (state.seed === null) {
       say('Nothing to share yet: the program has not started.');
+      backToScreen();
       return;
     }
     const link = linkToScreen();
@@ -32,9 +33,10 @@ export function followShare() {
         new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), 2000)),
       ]);
       say(`Link copied, to ${what}.`);
+      backToScreen();
     } catch (e) {
       // No clipboard (a page opened from disk, a browser that asks first):
-      // the link is there to be copied by hand.
+      // the link is there to be copied by hand, and the focus with it.
       shareLink.select();
       say(`The link to ${what} is below; copy it from there.`);
     }

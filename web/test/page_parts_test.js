@@ -51,7 +51,9 @@ const APPLIED = {
   theme: (value) => document.body.classList.contains(`theme-${value}`),
   baud: (value) => document.getElementById('baud').value === value,
   crt: (value) => document.getElementById('screen').classList.contains('crt') === (value === '1'),
-  muted: (value) => document.getElementById('sound').textContent === (value === '1' ? 'Bell: muted' : 'Bell: sound'),
+  // The button's lamp lit (its label stays the same either way).
+  muted: (value) =>
+    (getComputedStyle(document.getElementById('sound'), '::before').backgroundColor !== 'rgba(0, 0, 0, 0)') === (value === '1'),
 };
 
 const settingsTable = (page) => page.evaluate(() => window.velmoranPage.settings());
