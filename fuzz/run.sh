@@ -9,7 +9,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(loader generate forum encode telnet)
+targets=(loader generate forum encode screen telnet)
 # Generous: the slowest legitimate input takes well under a second.
 timeout_seconds=25
 

@@ -12,61 +12,9 @@
 #include "cp932/screen_decoder.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/screen_reference.h"
 
 namespace {
-
-const std::string REPLACEMENT = "\xEF\xBF\xBD";   // U+FFFD
-
-bool leadInModel(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool trailInModel(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-// The one code point iconv decodes bytes to, or nullopt when it refuses
-// them (or gives anything but one code point).
-std::optional<char32_t> iconvCode(const std::string& bytes) {
-  std::optional<std::string> wide = convert(bytes, "CP932", "UTF-32BE");
-  if (!wide || wide->size() != 4) return std::nullopt;
-  char32_t code = 0;
-  for (char c : *wide) code = code << 8 | static_cast<unsigned char>(c);
-  return code;
-}
-
-// The character at the start of text (1 or 2 bytes) as iconv reads it: a
-// double-byte one when a lead byte has a second byte; an invalid one
-// takes its second byte along only when that byte could be a trail byte.
-DecodedChar referenceChar(const std::string& text) {
-  auto lead = static_cast<unsigned char>(text[0]);
-  bool pair = leadInModel(lead) && text.size() >= 2;
-  std::optional<char32_t> code = iconvCode(text.substr(0, pair ? 2 : 1));
-  if (code) return {pair ? 2u : 1u, true, *code};
-  return {pair && trailInModel(static_cast<unsigned char>(text[1])) ? 2u : 1u, false, 0};
-}
-
-// firstInvalidCp932 and the screen for text by the reference decoder. The
-// screen: iconv's UTF-8 for each valid character; a lead byte before a
-// byte that cannot be a trail byte, or before the end, one blank; any
-// other invalid byte U+FFFD; after an invalid byte the next byte counts on
-// its own.
-struct Walked {
-  std::string screen;
-  std::size_t firstInvalid;
-};
-Walked referenceWalk(const std::string& text) {
-  Walked w{"", text.size()};
-  for (std::size_t at = 0; at < text.size();) {
-    DecodedChar c = referenceChar(text.substr(at, 2));
-    if (c.valid) {
-      w.screen += *convert(text.substr(at, c.bytes), "CP932", "UTF-8");
-      at += c.bytes;
-      continue;
-    }
-    if (w.firstInvalid == text.size()) w.firstInvalid = at;
-    bool cut = leadInModel(static_cast<unsigned char>(text[at])) &&
-               (at + 1 == text.size() || !trailInModel(static_cast<unsigned char>(text[at + 1])));
-    w.screen += cut ? " " : REPLACEMENT;
-    ++at;
-  }
-  return w;
-}
 
 // The screen decoder fed a byte at a time.
 std::string screenByteByByte(const std::string& text) {
