@@ -9,7 +9,7 @@
 const char LINE_USAGE[] =
     "usage: velmoran-line [--seed N] [--grammar FILE] [--encoding sjis|utf8] [--baud N|none]\n"
     "                     [--idle SECONDS] [--idle-warning SECONDS] [--max-time SECONDS]\n"
-    "                     [--memory MEGABYTES] [--cpu SECONDS]\n"
+    "                     [--memory MEGABYTES|none] [--cpu SECONDS]\n"
     "       velmoran-line --refuse TEXT\n"
     "       velmoran-line --help | --version\n";
 
@@ -35,7 +35,7 @@ const char LINE_HELP[] =
     "                       output (300), warning the caller beforehand\n"
     "  --idle-warning SECONDS  how long before (60, at most half the idle time)\n"
     "  --max-time SECONDS   the longest call (7200)\n"
-    "  --memory MEGABYTES   the program's address space (64)\n"
+    "  --memory MEGABYTES   the program's address space (64), or none\n"
     "  --cpu SECONDS        the program's processor time (600)\n"
     "  --refuse TEXT        write TEXT as one line and hang up (for a caller\n"
     "                       over a cap)\n"
@@ -111,7 +111,8 @@ ParseOutcome parseLineOptions(int argc, char** argv, LineOptions& options, std::
     } else if (name == "--max-time") {
       if (!count(options.sessionSeconds, 1, SECONDS_MAX)) return wrong("seconds, 1 to 86400");
     } else if (name == "--memory") {
-      if (!count(options.memoryMegabytes, 4, MEGABYTES_MAX)) return wrong("megabytes, 4 to 65536");
+      if (value == "none") options.memoryMegabytes = 0;
+      else if (!count(options.memoryMegabytes, 4, MEGABYTES_MAX)) return wrong("megabytes, 4 to 65536, or none");
     } else if (name == "--cpu") {
       if (!count(options.cpuSeconds, 1, SECONDS_MAX)) return wrong("seconds, 1 to 86400");
     } else {

@@ -37,7 +37,7 @@ void setLimit(int resource, rlim_t value) {
   for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
   // The program ignores Ctrl-C itself; nothing of ours sends it.
   if (chdir(dir.c_str()) != 0) _exit(127);
-  setLimit(RLIMIT_AS, setup.memoryBytes);
+  if (setup.memoryBytes != 0) setLimit(RLIMIT_AS, setup.memoryBytes);
   setLimit(RLIMIT_CPU, setup.cpuSeconds);
   setLimit(RLIMIT_FSIZE, 0);
   setLimit(RLIMIT_CORE, 0);

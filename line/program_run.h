@@ -18,7 +18,7 @@ struct ProgramSetup {
   std::string natterix;   // the grammar tool's, for a seed
   std::string grammar;    // the Shift-JIS data file, absolute
   std::optional<std::uint32_t> seed;
-  std::uint64_t memoryBytes = 0;
+  std::uint64_t memoryBytes = 0;   // 0: no limit
   std::uint64_t cpuSeconds = 0;
 };
 

@@ -33,6 +33,13 @@ constexpr milliseconds BOUND = seconds(30);
 constexpr unsigned char OPT_BINARY = 0, OPT_ECHO = 1, OPT_SGA = 3, OPT_TTYPE = 24, OPT_NAWS = 31, OPT_CHARSET = 42;
 constexpr char NO_CARRIER_LF[] = "\nNO CARRIER\n";
 constexpr char PROMPT[] = "--> ";
+// Under AddressSanitizer every freed block waits in its quarantine, so the
+// resident size says nothing of what the line holds: not measured there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RESIDENT_SIZE_TELLS = false;
+#else
+constexpr bool RESIDENT_SIZE_TELLS = true;
+#endif
 
 std::string withoutCr(std::string text) {
   std::string out;
@@ -298,7 +305,9 @@ TEST(LineTest, FloodWithoutLineEndIsCutAndTheCallPlaysOn) {
     ASSERT_TRUE(call.send("\n"));
     ASSERT_TRUE(call.awaitRaw(PROMPT, 2, BOUND)) << "the prompt not back";
     long after = residentHighWaterKb(call.pid());
-    EXPECT_LT(after - before, 256) << before << " KB before, " << after << " KB after";
+    if (RESIDENT_SIZE_TELLS) {
+      EXPECT_LT(after - before, 256) << before << " KB before, " << after << " KB after";
+    }
     // The echo shows the line's 511 bytes and a bell, no more.
     if (telnet) {
       EXPECT_EQ(std::count(call.raw().begin(), call.raw().end(), 'x'), 511);
@@ -331,7 +340,9 @@ TEST(LineTest, CallerThatNeverReadsDoesNotMakeTheLineGrow) {
   }
   ASSERT_TRUE(writing()) << "the program never had to wait";
   long stalled = residentHighWaterKb(call.pid());
-  EXPECT_LT(stalled - before, 256) << before << " KB before, " << stalled << " KB stalled";
+  if (RESIDENT_SIZE_TELLS) {
+    EXPECT_LT(stalled - before, 256) << before << " KB before, " << stalled << " KB stalled";
+  }
   std::optional<int> status = call.waitFor(BOUND);
   ASSERT_TRUE(status) << "the line did not end";
   EXPECT_NE(call.log().find(" idle"), std::string::npos) << call.log();
@@ -390,6 +401,9 @@ TEST(LineTest, SessionLimitAndSigtermEndTheCall) {
 // The program runs under the line's memory limit: one too small for it
 // to start ends the call as a program that failed, told on the log.
 TEST(LineTest, ProgramRunsUnderTheMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit leaves";
+#endif
   LineCall call(VELMORAN_LINE_BINARY, {"--encoding", "sjis", "--baud", "none", "--memory", "4"});
   ASSERT_TRUE(call.awaitClose(BOUND));
   EXPECT_EQ(call.raw().find(PROMPT), std::string::npos);
