@@ -1,7 +1,8 @@
 // The screen's side of the bridge: typed text into Shift-JIS, the
 // program's output decoded for the screen exactly as sjisview shows it,
-// and the pace of the line at a line speed (viewer/line_pace.h, as
-// sjisview's), so that the page only keeps the order of what it shows.
+// the pace of the line at a line speed (viewer/line_pace.h, as sjisview's),
+// so that the page only keeps the order of what it shows, and the reading
+// of a line speed's text, the launcher's.
 #include <emscripten.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "cp932/screen_decoder.h"
 #include "platform/io_limits.h"
 #include "viewer/line_pace.h"
+#include "viewer/line_speed.h"
 #include "web/bridge/result.h"
 
 namespace {
@@ -92,5 +94,14 @@ EMSCRIPTEN_KEEPALIVE int webScreenPaceArrived(double now, int waiting) {
 EMSCRIPTEN_KEEPALIVE double webScreenPaceDue() {
   if (!pace) return 0;
   return std::chrono::duration<double, std::milli>(pace->nextDue().time_since_epoch()).count();
+}
+
+// The line speed that text (UTF-8, the caller's) names, read as velmoran
+// --baud reads one (viewer/line_speed.h): one of the line speeds, spelt
+// one way; 0 for any other text. The page reads a link's and its
+// storage's speeds so.
+EMSCRIPTEN_KEEPALIVE int webScreenLineSpeed(const char* text) {
+  std::optional<std::uint32_t> baud = readOfferedLineSpeed(text);
+  return baud ? static_cast<int>(*baud) : 0;
 }
 }

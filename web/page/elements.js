@@ -11,6 +11,7 @@ export const elements = {
   hint: document.querySelector('.rotate-hint'),
   statusBox: document.querySelector('.status'),
   statusLine: byId('status'),
+  linkNote: byId('link-note'),
   restartButton: byId('restart'),
   grammarLabel: byId('grammar-name'),
   grammarNote: byId('grammar-note'),

@@ -19,8 +19,10 @@
 //   input.js      the keyboard and the keys under the screen
 //   grammar.js    the grammar file's controls; kept_grammar.js keeps it
 //   share.js      the link to the present screen
+//   link_note.js  what of a link the page could not use, said
 import { state } from './state.js';
-import { loadConstants } from './program.js';
+import { loadConstants, seedIgnored } from './program.js';
+import { sayIgnored } from './link_note.js';
 import { router } from './router.js';
 import { startSettings, settingsFromLink, settingsRows } from './settings.js';
 import { openDoor } from './door.js';
@@ -46,9 +48,12 @@ async function main() {
     view: () => router.view(),
   });
   router.onView((view) => door.showView(view));
-  // A link opened on the page that is already showing starts its screen.
+  // A link opened on the page that is already showing starts its screen,
+  // saying what of it the page cannot use (before the module is there,
+  // the first run reads the link as it then is).
   router.onLink((link) => {
-    settingsFromLink(link);
+    if (state.constants === null) return;
+    sayIgnored([...seedIgnored(link), ...settingsFromLink(link)]);
     start();
   });
   door.showView(router.view());
@@ -56,7 +61,8 @@ async function main() {
   // The module's constants come with its first instance, which plays the
   // first run; until then nothing starts.
   state.constants = await loadConstants();
-  startSettings(router.link());
+  const ignored = startSettings(router.link());
+  sayIgnored([...seedIgnored(router.link()), ...ignored]);
 
   followWindow();
   followInput();

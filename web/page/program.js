@@ -22,9 +22,14 @@ function makeModule() {
   };
   return createVelmoran(hooks).then((module) => {
     module.hooks = hooks;
+    latest = module;
     return module;
   });
 }
+
+// The instance made last, for the calls that depend on no run (the
+// reading of a line speed); there is one once the constants are read.
+let latest = null;
 
 // An instance made ahead: the first, which the constants are read from
 // before the first run plays it.
@@ -43,6 +48,16 @@ export async function nextModule(reader) {
   const module = await made;
   module.hooks.reader = reader;
   return module;
+}
+
+// The line speed text names, as velmoran --baud reads it, or null: a
+// speed of the module's list, spelt one way ("0x12c", " 300", "300.0"
+// and "0300" are none).
+export function lineSpeedOf(text) {
+  const utf8 = cString(latest, text);
+  const baud = latest._webScreenLineSpeed(utf8.at);
+  latest._free(utf8.at);
+  return baud > 0 ? baud : null;
 }
 
 // Typed text as the program reads it: Shift-JIS, a character CP932
@@ -132,6 +147,14 @@ export function linkSeed(link) {
   return seed !== null && /^\d+$/.test(seed) && seed.length <= String(most).length && Number(seed) <= most
     ? Number(seed)
     : undefined;
+}
+
+// The link's seed when the page cannot use it, as link_note.js says it
+// (the screen then plays the clock's seed), else none.
+export function seedIgnored(link) {
+  if (!link.has('seed') || linkSeed(link) !== undefined) return [];
+  const takes = `a seed is 0 to ${state.constants.clockSeeds - 1}, so this screen has the clock's`;
+  return [{ key: 'seed', value: link.get('seed'), takes }];
 }
 
 // The line's pace at baud bits a second (viewer/line_pace.h, in the

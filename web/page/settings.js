@@ -4,15 +4,21 @@
 // link names it by (none: a link does not carry it), its control on the
 // page (a choice: a <select> whose options are its values; a toggle: a
 // button pressed for "1", its label the same either way, as a toggle's
-// is), and how it applies. A control on the page is
+// is), and how it applies. A setting a link carries says what it takes
+// (takes), for the line that tells a link's value ignored; one whose
+// text has a reading of its own (read: text to its value, or null) is
+// read so, kept or linked. A control on the page is
 // one row here and its markup in index.html.
 import { readKept, keep } from '../shared/storage.js';
 import { state } from './state.js';
+import { lineSpeedOf } from './program.js';
+import { listed } from './link_note.js';
 import { elements, backToScreen } from './elements.js';
 
 const byId = (id) => document.getElementById(id);
 const options = (id) => [...byId(id).options].map((o) => o.value);
 const ON_OFF = ['0', '1'];
+const OFF = '0';
 
 export const SETTINGS = [
   {
@@ -22,6 +28,7 @@ export const SETTINGS = [
     storageKey: 'velmoran.theme',
     linkKey: 'theme',
     control: { id: 'theme', kind: 'choice' },
+    takes: () => `the themes are ${listed(options('theme'))}`,
     apply(value) {
       for (const theme of this.values()) document.body.classList.toggle(`theme-${theme}`, theme === value);
     },
@@ -34,6 +41,14 @@ export const SETTINGS = [
     storageKey: 'velmoran.baud',
     linkKey: 'baud',
     control: { id: 'baud', kind: 'choice' },
+    // Off, or a speed read as velmoran --baud reads one (in the module),
+    // for a link and the storage alike.
+    read: (text) => {
+      if (text === OFF) return OFF;
+      const baud = lineSpeedOf(text);
+      return baud === null ? null : String(baud);
+    },
+    takes: () => `the line speeds are ${listed(state.constants.lineSpeeds)}, or ${OFF} for none`,
     // A line speed chosen during a run takes effect at once.
     apply(value) {
       if (state.run !== null && !state.run.finished) state.run.setBaud(Number(value));
@@ -61,7 +76,13 @@ export const SETTINGS = [
   },
 ];
 
-const allowed = (row, value) => value !== null && value !== undefined && row.values().includes(value);
+// The setting's value that text (kept, or in a link) names, or null: by
+// the row's own reading, else one of its values as it is.
+function valueOf(row, text) {
+  if (text === null || text === undefined) return null;
+  if (row.read) return row.read(text);
+  return row.values().includes(text) ? text : null;
+}
 
 function show(row) {
   const value = state.settings[row.name];
@@ -80,11 +101,16 @@ function set(row, value) {
 }
 
 // The values a link (URLSearchParams) names rightly; the others stay.
+// Returns what it ignored, each as link_note.js says it.
 export function settingsFromLink(link) {
+  const ignored = [];
   for (const row of SETTINGS) {
-    if (row.linkKey !== null && link.has(row.linkKey) && allowed(row, link.get(row.linkKey)))
-      set(row, link.get(row.linkKey));
+    if (row.linkKey === null || !link.has(row.linkKey)) continue;
+    const value = valueOf(row, link.get(row.linkKey));
+    if (value !== null) set(row, value);
+    else ignored.push({ key: row.linkKey, value: link.get(row.linkKey), takes: row.takes() });
   }
+  return ignored;
 }
 
 // The link's part for the settings: each one a link carries, when it is
@@ -104,11 +130,12 @@ function offerLineSpeeds() {
 
 // Each setting as kept from the last visit (else its default), then as
 // the link names it; each control follows its setting and keeps it.
+// Returns what of the link it ignored, as settingsFromLink.
 export function startSettings(link) {
   offerLineSpeeds();
   for (const row of SETTINGS) {
     const kept = readKept(row.storageKey);
-    set(row, allowed(row, kept) ? kept : row.default);
+    set(row, valueOf(row, kept) ?? row.default);
     const control = byId(row.control.id);
     const chosen = (value) => {
       set(row, value);
@@ -118,7 +145,7 @@ export function startSettings(link) {
     if (row.control.kind === 'choice') control.addEventListener('change', () => chosen(control.value));
     else control.addEventListener('click', () => chosen(state.settings[row.name] === '1' ? '0' : '1'));
   }
-  settingsFromLink(link);
+  return settingsFromLink(link);
 }
 
 // The table as the page's tests walk it.

@@ -10,7 +10,15 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, waitForStatus, typeLine, closePage } = require('./page_support');
+const {
+  WAIT,
+  openPage: openSitePage,
+  readScreen,
+  waitForPrompt,
+  waitForStatus,
+  typeLine,
+  closePage,
+} = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -27,7 +35,11 @@ const pressed = (page, id) => page.$eval(`#${id}`, (n) => n.getAttribute('aria-p
 
 test('after a click on CRT look, Mute bell, Share or Shipped grammar, Enter shows a batch and leaves the button as it was', async () => {
   const page = await openPage();
-  await page.context.overridePermissions(site.baseUrl.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.context.overridePermissions(site.baseUrl.replace(/\/$/, ''), [
+    'clipboard-read',
+    'clipboard-write',
+    'clipboard-sanitized-write',
+  ]);
   await waitForPrompt(page);
   for (const id of ['crt', 'sound', 'share', 'shipped']) {
     const before = await pressed(page, id);
@@ -48,7 +60,7 @@ test('after a click on CRT look, Mute bell, Share or Shipped grammar, Enter show
   await closePage(page);
 });
 
-test('the bell\'s button shows its state one way: its label stays, pressed while muted; muted, the bell flashes without a tone', async () => {
+test("the bell's button shows its state one way: its label stays, pressed while muted; muted, the bell flashes without a tone", async () => {
   // Counts the tones the page starts.
   const countTones = () => {
     window.tones = 0;
@@ -81,7 +93,110 @@ test('the bell\'s button shows its state one way: its label stays, pressed while
     heard[muted] = await page.evaluate(() => ({ flashes: window.flashes, tones: window.tones }));
     await closePage(page);
   }
-  assert.ok(heard.false.tones > 0 && heard.false.flashes > 0, `no bell at the chosen second: choose another (${JSON.stringify(heard)})`);
+  assert.ok(
+    heard.false.tones > 0 && heard.false.flashes > 0,
+    `no bell at the chosen second: choose another (${JSON.stringify(heard)})`,
+  );
   assert.ok(heard.true.flashes > 0, 'muted, the screen does not flash');
   assert.equal(heard.true.tones, 0, 'muted, the bell still sounds');
+});
+
+// ---- What a link or the storage held that the page cannot use ------------------
+
+// The page's line under the screen for a link's values it ignored.
+const linkNote = (page) => page.$eval('#link-note', (n) => (n.hidden ? '' : n.textContent));
+const settingsShown = (page) =>
+  page.evaluate(() => ({
+    theme: document.getElementById('theme').value,
+    baud: document.getElementById('baud').value,
+    seed: document.getElementById('seed').textContent,
+  }));
+
+test('a link with values the page cannot use plays, and says in one line what it ignored and what each key takes', async () => {
+  const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
+  const clockSeed = String(CLOCK % 65536);
+  const cases = [
+    {
+      link: '#seed=99999&theme=purple&baud=1000',
+      note: /^The link's seed=99999 \(a seed is 0 to 65535, so this screen has the clock's\), theme=purple \(the themes are white, green, amber and light\) and baud=1000 \(the line speeds are 300, 1200, 2400, 9600 and 19200, or 0 for none\) were ignored\.$/,
+      shown: { theme: 'white', baud: '0', seed: clockSeed },
+    },
+    {
+      link: '#seed=abc',
+      note: /^The link's seed=abc \(a seed is 0 to 65535, .*\) was ignored\.$/,
+      shown: { theme: 'white', baud: '0', seed: clockSeed },
+    },
+    {
+      link: '#seed=-5&theme=amber',
+      note: /^The link's seed=-5 \(.*\) was ignored\.$/,
+      shown: { theme: 'amber', baud: '0', seed: clockSeed },
+    },
+    // A value past a few words is quoted cut short.
+    {
+      link: `#theme=${'x'.repeat(200)}`,
+      note: /^The link's theme=x{24}… \(the themes are .*\) was ignored\.$/,
+      shown: { theme: 'white', baud: '0', seed: clockSeed },
+    },
+    // What the page can use, it uses and says nothing of; keys it does
+    // not know are another part's.
+    { link: '#seed=5&theme=amber&baud=300&other=1', note: /^$/, shown: { theme: 'amber', baud: '300', seed: '5' } },
+  ];
+  for (const { link, note, shown } of cases) {
+    const page = await openPage({ link, clock: CLOCK });
+    await waitForPrompt(page);
+    assert.match(await linkNote(page), note, link);
+    assert.deepEqual(await settingsShown(page), shown, link);
+    // A link opened on the page already showing is read alike, and a good
+    // one clears the line.
+    await page.evaluate(() => {
+      location.hash = '#seed=7&theme=purple';
+    });
+    await page.waitForFunction(() => document.getElementById('seed').textContent === '7', WAIT);
+    assert.match(await linkNote(page), /^The link's theme=purple \(the themes are .*\) was ignored\.$/, link);
+    await page.evaluate(() => {
+      location.hash = '#seed=8';
+    });
+    await page.waitForFunction(() => document.getElementById('seed').textContent === '8', WAIT);
+    assert.equal(await linkNote(page), '', link);
+    await closePage(page);
+  }
+});
+
+test('a link and a stored setting take a line speed as velmoran --baud does: one spelling of an offered speed', async () => {
+  // [text, the speed it names, or null]
+  const SPEEDS = [
+    ['300', '300'],
+    ['19200', '19200'],
+    ['0', '0'],
+    ['0x12c', null],
+    [' 300', null],
+    ['300.0', null],
+    ['0300', null],
+    ['+300', null],
+    ['1000', null],
+    ['', null],
+  ];
+  // The settings are in place once the line speeds the module names are
+  // among the options.
+  const visit = async (url) => {
+    await page.goto('about:blank');
+    await page.goto(url);
+    await page.waitForFunction(() => document.getElementById('baud').options.length > 1, WAIT);
+  };
+  const page = await openPage();
+  for (const [text, speed] of SPEEDS) {
+    // Linked: taken, or ignored and said.
+    await visit(`${site.baseUrl}#seed=1&baud=${encodeURIComponent(text)}`);
+    assert.equal((await settingsShown(page)).baud, speed ?? '0', `linked ${JSON.stringify(text)}`);
+    assert.equal(
+      (await linkNote(page)) !== '',
+      speed === null,
+      `linked ${JSON.stringify(text)}: ${await linkNote(page)}`,
+    );
+    // Kept from a visit: taken, or the default.
+    await page.evaluate((value) => localStorage.setItem('velmoran.baud', value), text);
+    await visit(site.baseUrl);
+    assert.equal((await settingsShown(page)).baud, speed ?? '0', `kept ${JSON.stringify(text)}`);
+  }
+  await closePage(page);
 });

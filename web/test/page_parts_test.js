@@ -53,7 +53,8 @@ const APPLIED = {
   crt: (value) => document.getElementById('screen').classList.contains('crt') === (value === '1'),
   // The button's lamp lit (its label stays the same either way).
   muted: (value) =>
-    (getComputedStyle(document.getElementById('sound'), '::before').backgroundColor !== 'rgba(0, 0, 0, 0)') === (value === '1'),
+    (getComputedStyle(document.getElementById('sound'), '::before').backgroundColor !== 'rgba(0, 0, 0, 0)') ===
+    (value === '1'),
 };
 
 const settingsTable = (page) => page.evaluate(() => window.velmoranPage.settings());
