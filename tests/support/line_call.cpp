@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -50,15 +49,8 @@ int listenOnLoopback(sockaddr_in& at) {
 
 }   // namespace
 
-LineProcess::LineProcess(int socket, const std::string& binary, const std::vector<std::string>& given) {
+LineProcess::LineProcess(int socket, const std::string& binary, const std::vector<std::string>& args) {
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> args = given;
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer reserves terabytes of address space, which no limit
-  // of the program's leaves it: the program runs without one, unless the
-  // test sets its own.
-  if (std::find(args.begin(), args.end(), "--memory") == args.end()) args.insert(args.end(), {"--memory", "none"});
-#endif
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
