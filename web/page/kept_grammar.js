@@ -18,15 +18,32 @@ function answerWithin(promise) {
   ]);
 }
 
+// Whether what the storage holds is a file as keepChoice keeps one: a
+// name and the file's bytes, no larger than the page takes. Anything else
+// (another version's record, a storage that lost part of it) is damaged.
+const isKeptFile = (kept) =>
+  kept !== null &&
+  typeof kept === 'object' &&
+  typeof kept.name === 'string' &&
+  kept.name !== '' &&
+  kept.bytes instanceof ArrayBuffer &&
+  kept.bytes.byteLength <= state.constants.largestGrammar;
+
 // The file kept from the last visit, or null (none, or no storage: the
-// shipped grammar).
+// shipped grammar). A damaged one is dropped, and said beside the
+// grammar's name, rather than played as a file on every visit.
 export async function loadChoice() {
+  let kept;
   try {
-    const kept = await answerWithin(storeAction(STORE, 'readonly', (s) => s.get('chosen')));
-    return kept ? { name: kept.name, bytes: new Uint8Array(kept.bytes) } : null;
+    kept = await answerWithin(storeAction(STORE, 'readonly', (s) => s.get('chosen')));
   } catch (e) {
     return null;
   }
+  if (kept === undefined) return null;
+  if (isKeptFile(kept)) return { name: kept.name, bytes: new Uint8Array(kept.bytes) };
+  storeAction(STORE, 'readwrite', (s) => s.delete('chosen')).catch(() => {});
+  elements.grammarNote.textContent = ' (the grammar kept from your last visit is damaged; playing the shipped one)';
+  return null;
 }
 
 // Keeps chosen for the next visit, and says beside the grammar's name

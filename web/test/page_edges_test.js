@@ -200,3 +200,65 @@ test('a link and a stored setting take a line speed as velmoran --baud does: one
   }
   await closePage(page);
 });
+
+test("a grammar kept in the browser's storage that is damaged is named so and dropped, and the shipped grammar plays", async () => {
+  // What the storage may hold under the page's key other than a kept file.
+  const DAMAGED = [
+    { name: 'a number for the bytes', record: () => ({ name: 'n', bytes: 12345 }) },
+    { name: 'text for the bytes', record: () => ({ name: 'x.dat', bytes: 'Natterix' }) },
+    { name: 'no name', record: () => ({ bytes: new ArrayBuffer(8) }) },
+    { name: 'a string', record: () => 'Natterix.dat' },
+    { name: 'null', record: () => null },
+  ];
+  // Puts value in the page's store, as the page's database holds it.
+  const putKept = (source) =>
+    new Promise((resolve, reject) => {
+      const value = new Function(`return (${source})()`)();
+      const open = indexedDB.open('velmoran', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('grammar');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const transaction = open.result.transaction('grammar', 'readwrite');
+        transaction.objectStore('grammar').put(value, 'chosen');
+        transaction.oncomplete = () => {
+          open.result.close();
+          resolve();
+        };
+        transaction.onabort = () => reject(transaction.error);
+      };
+    });
+  const keptNow = () =>
+    new Promise((resolve) => {
+      const open = indexedDB.open('velmoran', 1);
+      open.onsuccess = () => {
+        const request = open.result.transaction('grammar').objectStore('grammar').getKey('chosen');
+        request.onsuccess = () => {
+          open.result.close();
+          resolve(request.result !== undefined);
+        };
+      };
+    });
+  const page = await openPage();
+  await waitForPrompt(page);
+  for (const { name, record } of DAMAGED) {
+    await page.evaluate(putKept, record.toString());
+    await page.reload();
+    await waitForPrompt(page);
+    const screen = await readScreen(page);
+    assert.equal(screen.grammar, 'the shipped grammar', name);
+    assert.equal(
+      await page.$eval('#grammar-note', (n) => n.textContent),
+      ' (the grammar kept from your last visit is damaged; playing the shipped one)',
+      name,
+    );
+    assert.match(screen.status, /^Running\./, name);
+    assert.ok(screen.output.includes('Velmoran'), name);
+    // Dropped from the storage.
+    await page.waitForFunction(`(${keptNow.toString()})().then((kept) => !kept)`, WAIT);
+    // The next visit has nothing to say of it.
+    await page.reload();
+    await waitForPrompt(page);
+    assert.equal(await page.$eval('#grammar-note', (n) => n.textContent), '', name);
+  }
+  await closePage(page);
+});
