@@ -221,10 +221,10 @@ TEST(LineTest, TelnetTypingIsEchoedOnceWithEveryLineEnd) {
 // A grammar may hold any byte: its 0xFF goes to a telnet client doubled,
 // as telnet data must be, and to a bare client as it is.
 TEST(LineTest, ByteFfIsDoubledForTelnetOnly) {
+  const std::string ff = "\xff";
   ScratchDir dir;
-  std::string grammar = dir.write("ff.dat", cp932Grammar({"＠文"}) +
-                                                "a\xff"
-                                                "b\n");
+  // Every name, title and line of the screen is this phrase.
+  std::string grammar = dir.write("ff.dat", cp932Grammar({"＠文"}) + "a" + ff + "b\n");
   for (bool telnet : {true, false}) {
     SCOPED_TRACE(telnet ? "telnet" : "bare");
     LineCall call(VELMORAN_LINE_BINARY, {"--grammar", grammar, "--encoding", "sjis", "--baud", "none"});
@@ -232,19 +232,13 @@ TEST(LineTest, ByteFfIsDoubledForTelnetOnly) {
     ASSERT_TRUE(call.awaitRaw(PROMPT, BOUND));
     ASSERT_TRUE(call.send(".\n"));
     ASSERT_TRUE(call.awaitClose(BOUND));
-    // Every name and title is a\xffb; past the offers, none alone.
+    // Past the offers, each phrase's 0xFF comes twice to telnet, once bare.
     std::string screen = call.raw().substr(call.raw().find("Velmoran"));
-    EXPECT_NE(screen.find(telnet ? "a\xff\xff"
-                                   "b"
-                                 : "a\xff"
-                                   "b"),
-              std::string::npos);
-    std::size_t single = 0;
-    for (std::size_t i = 0; i < screen.size(); ++i)
-      if (screen[i] == '\xff') ++single;
-    std::size_t names = 0;
-    for (std::size_t at = screen.find("a\xff"); at != std::string::npos; at = screen.find("a\xff", at + 1)) ++names;
-    EXPECT_EQ(single, telnet ? 2 * names : names);
+    std::string phrase = "a" + (telnet ? ff + ff : ff) + "b";
+    std::size_t phrases = 0;
+    for (std::size_t at = screen.find(phrase); at != std::string::npos; at = screen.find(phrase, at + 1)) ++phrases;
+    EXPECT_GT(phrases, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(screen.begin(), screen.end(), '\xff')), (telnet ? 2 : 1) * phrases);
   }
 }
 
