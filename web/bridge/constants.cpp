@@ -21,7 +21,8 @@ extern "C" {
 //                 "source": {"decoded", "already", "notText"},
 //                 "sample": {"notLoaded", "noMemory"}},
 //    "clockSeeds" (the program's seeds: the clock second modulo this),
-//    "largestSeed" (natterix sample --seed's), "startSymbol",
+//    "largestSeed" (natterix sample --seed's), "largestDistinctSeed"
+//    (the largest of those that are each their own phrases), "startSymbol",
 //    "markers": {"rule", "comment", "expansion", "join"},
 //    "largestGrammar" (in bytes, the largest file the page takes),
 //    "lineSpeeds": [in bits a second, slowest first]}
@@ -35,6 +36,7 @@ EMSCRIPTEN_KEEPALIVE int webConstants() {
   json.object("sample").number("notLoaded", SAMPLE_NOT_LOADED).number("noMemory", SAMPLE_NO_MEMORY).end();
   json.end();
   json.number("clockSeeds", CLOCK_SEEDS).number("largestSeed", static_cast<long long>(MAX_SEED));
+  json.number("largestDistinctSeed", LARGEST_DISTINCT_SEED);
   json.text("startSymbol", screenUtf8(START_SYMBOL));
   json.object("markers").text("rule", screenUtf8(RULE_MARKER)).text("comment", screenUtf8(COMMENT_MARKER));
   json.text("expansion", screenUtf8(EXPANSION_MARKER)).text("join", screenUtf8(JOIN_MARKER)).end();

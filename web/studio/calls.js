@@ -1,66 +1,96 @@
-// The module's C++ side (web/bridge/) as the studio asks it, in an
-// instance of the module of the studio's own, in which the program never
-// runs. The calls themselves are shared/bridge.js's.
-import { cString, withGrammar, moduleConstants } from '../shared/bridge.js';
+// The studio's questions about its source, and about files, to the
+// module's C++ side: put to the studio's worker (worker.js), which holds
+// an instance of the module of its own, so that the page's thread only
+// sends the editor's changes and draws the answers. Where no worker can be
+// had (a browser or a policy that refuses one) the same server answers in
+// the page itself, as slowly as the check takes.
+import { makeServer } from './server.js';
 import { studio } from './state.js';
 
-export const utf8Decoder = new TextDecoder('utf-8');
+let post = null; // sends a message to whichever server answers
+let nextId = 1;
+const waiting = new Map(); // id -> { message, resolve, reject }
+// Every message since the last whole source, to be told again to a server
+// that takes over from a failed worker.
+let told = [];
 
-// The studio's instance of the module, made once.
-export function makeModule() {
-  studio.ready = createVelmoran({
-    noInitialRun: true,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  }).then((m) => {
-    studio.module = m;
-    studio.constants = moduleConstants(m);
-    return m;
-  });
-  return studio.ready;
+function receive(reply) {
+  const asked = waiting.get(reply.id);
+  if (asked === undefined) return;
+  waiting.delete(reply.id);
+  if (reply.error !== undefined) asked.reject(new Error(reply.error));
+  else asked.resolve({ answer: reply.answer, ms: reply.ms });
 }
 
-// [the call's number, a copy of its result's bytes], for the grammar
-// file named name (null: no name).
-function callWithGrammar(name, bytes, call) {
-  return withGrammar(studio.module, name, bytes, call, (answer, result) => [answer, result.slice()]);
+// The server in the page, for the rest of the visit: it is told the
+// source again and answers every question still waiting.
+function answerInPage(why) {
+  studio.worker = `none (${why})`;
+  const handle = makeServer(() =>
+    createVelmoran({
+      noInitialRun: true,
+      print: () => {},
+      printErr: (t) => console.warn(t),
+      ...(window.velmoranWasm ? { wasmBinary: window.velmoranWasm } : {}),
+    }),
+  );
+  let queue = Promise.resolve();
+  post = (message) => {
+    queue = queue
+      .then(() => handle(message))
+      .then((reply) => {
+        if (reply !== null) receive(reply);
+      });
+  };
+  for (const message of told) post(message);
+  for (const { message } of waiting.values()) post(message);
 }
 
-// natterix check's findings of a grammar file, and its rules.
-export function check(name, bytes) {
-  const [, out] = callWithGrammar(name, bytes, (n) => studio.module._webGrammarCheck(n));
-  return JSON.parse(utf8Decoder.decode(out));
-}
-
-// count phrases of rule ('': the start symbol) with seed, or the findings' lines
-// when the grammar does not load.
-export function sample(name, bytes, rule, seed, count) {
-  const module = studio.module;
-  const rulePtr = cString(module, rule).at;
+// The worker: the site's studio/worker.js, or, in the one-file page
+// (which carries the worker's text and the program's), one made from
+// that text. Falls back to the page when either is refused.
+export function startCalls() {
+  const programUrl = new URL('velmoran.js', document.baseURI).href;
+  let worker;
   try {
-    const [made, out] = callWithGrammar(name, bytes, (n) => module._webGrammarSample(n, rulePtr, seed, count));
-    const text = utf8Decoder.decode(out);
-    return made < 0 ? { failed: text } : JSON.parse(text);
-  } finally {
-    module._free(rulePtr);
+    if (window.velmoranWorkerSource) {
+      worker = new Worker(URL.createObjectURL(new Blob([window.velmoranWorkerSource], { type: 'text/javascript' })));
+    } else {
+      worker = new Worker(new URL('studio/worker.js', document.baseURI).href);
+    }
+  } catch (e) {
+    answerInPage(e.name || e.message);
+    return;
   }
+  studio.worker = window.velmoranWorkerSource ? 'made from the page' : 'studio/worker.js';
+  worker.onmessage = (event) => receive(event.data);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    worker.terminate();
+    answerInPage(event.message || 'the worker failed');
+  };
+  worker.postMessage({ type: 'start', programUrl, wasmBinary: window.velmoranWasm || null });
+  post = (message) => worker.postMessage(message);
 }
 
-// natterix build's bytes, or the findings' lines.
-export function build(name, bytes) {
-  const GRAMMAR = studio.constants.outcomes.grammar;
-  const [outcome, out] = callWithGrammar(name, bytes, (n) => studio.module._webGrammarRead(n));
-  return outcome === GRAMMAR.findings
-    ? { failed: utf8Decoder.decode(out) }
-    : { data: out, asIs: outcome === GRAMMAR.asIs };
+function tell(message) {
+  if (message.type === 'source') told = [];
+  told.push(message);
+  post(message);
 }
 
-// A grammar file as a source's text: a Shift-JIS data file decoded, a
-// UTF-8 source as it is (its byte-order mark dropped), or null when a
-// byte of it is no character.
-export function sourceText(bytes) {
-  const SOURCE = studio.constants.outcomes.source;
-  const [outcome, out] = callWithGrammar(null, bytes, () => studio.module._webGrammarSourceText());
-  if (outcome === SOURCE.already) return { text: utf8Decoder.decode(bytes).replace(/^\uFEFF/, ''), decoded: false };
-  return outcome === SOURCE.decoded ? { text: utf8Decoder.decode(out), decoded: true } : null;
+// The source as a whole (on opening one), its name, an edit of it.
+export const tellSource = (name, text) => tell({ type: 'source', name, text });
+export const tellName = (name) => tell({ type: 'name', name });
+export const tellChanges = (changes) => tell({ type: 'changes', changes: changes.toJSON() });
+
+// A question (server.js's verbs): resolves to { answer, ms } (the time
+// the module took), rejects with the server's words.
+export function ask(verb, args = {}) {
+  return new Promise((resolve, reject) => {
+    const message = { id: nextId, verb, args };
+    nextId += 1;
+    waiting.set(message.id, { message, resolve, reject });
+    post(message);
+  });
 }

@@ -95,8 +95,9 @@ function range(doc, finding) {
 }
 
 // Makes an editor in parent holding text, the grammar's markers coloured;
-// onChange(text) follows every change of the text. Returns what the
-// studio does with it.
+// onChange(changes) follows every
+// change of the text (a ChangeSet: the text itself is not made for it,
+// which for a large source would cost each key). Returns what studio.js does with it.
 export function createEditor(parent, text, onChange, markers) {
   const view = new EditorView({
     parent,
@@ -115,7 +116,7 @@ export function createEditor(parent, text, onChange, markers) {
         EditorView.lineWrapping,
         EditorView.contentAttributes.of({ 'aria-label': 'grammar source', spellcheck: 'false' }),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged) onChange(update.state.doc.toString());
+          if (update.docChanged) onChange(update.changes);
         }),
       ],
     }),

@@ -1,40 +1,69 @@
 // natterix check's findings of the source, listed beside the editor and
 // marked on its lines, each going to its place, with its did-you-mean as
 // a button; then the rules and phrases (phrases.js) of the source checked.
+// The check runs in the studio's worker (calls.js): one at a time, and a
+// check asked for while one runs waits for it and is then made once, of
+// the source as it then stands.
 import { firstOf } from '../shared/files.js';
-import { studio, sourceBytes } from './state.js';
+import { studio } from './state.js';
 import { parts, el } from './elements.js';
-import { check } from './calls.js';
+import { ask } from './calls.js';
 import { showRules, showPhrases } from './phrases.js';
 
 export const FINDINGS_SHOWN = 200;
 
-export function refresh() {
-  if (studio.module === null || studio.editor === null) return;
-  const bytes = sourceBytes();
-  const started = performance.now();
+export async function refresh() {
+  if (studio.editor === null) return;
+  if (studio.refreshing) {
+    studio.refreshAgain = true;
+    return;
+  }
+  studio.refreshing = true;
   try {
-    studio.checked = check(studio.sourceName, bytes);
+    do {
+      studio.refreshAgain = false;
+      await refreshOnce();
+    } while (studio.refreshAgain);
+  } finally {
+    studio.refreshing = false;
+  }
+  // Settled: what shows is of the source as it stands (for the tests and
+  // the benchmark).
+  if (studio.checkTimer === 0) parts.section.dataset.settled = 'true';
+}
+
+async function refreshOnce() {
+  const started = performance.now();
+  let checked;
+  try {
+    checked = await ask('check');
   } catch (e) {
     parts.summary.textContent = `Not checked: ${e.message}.`;
     return;
   }
-  parts.section.dataset.checkMs = (performance.now() - started).toFixed(1);
-  showFindings(studio.checked.findings);
+  // The source changed meanwhile: its own check comes next.
+  if (studio.refreshAgain) return;
+  studio.checked = checked.answer;
+  parts.section.dataset.worker = studio.worker;
+  parts.section.dataset.checkMs = checked.ms.toFixed(1);
+  drawFindings();
   studio.editor.showFindings(studio.checked.findings);
   showRules(studio.checked.rules);
-  showPhrases(bytes);
+  await showPhrases();
   parts.section.dataset.refreshMs = (performance.now() - started).toFixed(1);
 }
 
-function showFindings(findings) {
+// The findings of the last check: the first FINDINGS_SHOWN of them, and a
+// button for the rest, until the author asks for all.
+export function drawFindings() {
+  const findings = studio.checked.findings;
   const errors = findings.filter((f) => f.error).length;
   parts.summary.textContent =
     findings.length === 0
       ? 'natterix check finds nothing.'
       : `${errors} error${errors === 1 ? '' : 's'}, ${findings.length - errors} warning${findings.length - errors === 1 ? '' : 's'}.`;
   parts.findingList.textContent = '';
-  const { first, rest } = firstOf(findings, FINDINGS_SHOWN);
+  const { first, rest } = firstOf(findings, studio.allFindings ? findings.length : FINDINGS_SHOWN);
   for (const finding of first) {
     const item = el('li', { className: finding.error ? 'error' : 'warning' });
     item.dataset.kind = finding.kind;
@@ -47,6 +76,7 @@ function showFindings(findings) {
       fix.addEventListener('click', () => {
         if (studio.editor.applyFix(finding)) {
           clearTimeout(studio.checkTimer);
+          studio.checkTimer = 0;
           refresh();
         }
       });
@@ -54,5 +84,12 @@ function showFindings(findings) {
     }
     parts.findingList.append(item);
   }
-  if (rest !== null) parts.findingList.append(el('li', { textContent: rest }));
+  if (rest !== null) {
+    const more = el('button', { type: 'button', id: 'studio-all-findings', textContent: `${rest}: show them all` });
+    more.addEventListener('click', () => {
+      studio.allFindings = true;
+      drawFindings();
+    });
+    parts.findingList.append(el('li', { className: 'more' }, more));
+  }
 }

@@ -2,9 +2,8 @@
 // screen, in a place below it, where the program's own message says only
 // the first; from there the file opens in the studio.
 import { firstLines } from '../shared/files.js';
-import { studio } from './state.js';
 import { el, button } from './elements.js';
-import { check } from './calls.js';
+import { ask } from './calls.js';
 import { openBytes } from './source.js';
 import { FINDINGS_SHOWN } from './findings.js';
 
@@ -12,18 +11,20 @@ import { FINDINGS_SHOWN } from './findings.js';
 export function showLoadedFindings(door) {
   const box = el('div', { id: 'loaded-findings', lang: 'en', hidden: true });
   door.placeBelowScreen(box);
+  let latest = null;
   door.onGrammarChosen(async (chosen) => {
+    latest = chosen;
     box.hidden = true;
     // The shipped grammar, or a file the page refused unread.
     if (chosen === null || chosen.bytes === null) return;
     const { name, bytes } = chosen;
-    await studio.ready;
     let answer;
     try {
-      answer = check(name, bytes);
+      answer = (await ask('checkFile', { name, bytes })).answer;
     } catch (e) {
       return;
     }
+    if (latest !== chosen) return;
     box.textContent = '';
     box.hidden = answer.findings.length === 0;
     if (answer.findings.length === 0) return;
@@ -32,8 +33,8 @@ export function showLoadedFindings(door) {
       FINDINGS_SHOWN,
     );
     const edit = button('Edit it in the studio', 'loaded-edit');
-    edit.addEventListener('click', () => {
-      if (openBytes(name, bytes)) door.go('studio');
+    edit.addEventListener('click', async () => {
+      if (await openBytes(name, bytes)) door.go('studio');
     });
     box.append(el('p', { textContent: `natterix check ${name}:` }), el('pre', { textContent: lines.join('\n') }), edit);
   });

@@ -3,13 +3,18 @@
 // the studio: a UTF-8 source, or a Shift-JIS data file decoded into one.
 import { readKept, keep, refusal } from '../shared/storage.js';
 import { readChosenFile } from '../shared/files.js';
-import { studio, sourceBytes } from './state.js';
+import { studio } from './state.js';
 import { parts } from './elements.js';
-import { build, sourceText } from './calls.js';
+import { ask, tellSource, tellChanges } from './calls.js';
 import { refresh } from './findings.js';
 
 const DRAFT_KEY = 'velmoran.studio.draft';
 const CHECK_DELAY_MS = 300; // after typing stops
+// The longest draft the browser's storage is asked to keep, in
+// characters: a browser keeps 5 MB or so of an origin's text (and each
+// keeping would make the whole text again as typing stops); a longer
+// source lasts the visit, and says so.
+const LONGEST_KEPT_DRAFT = 2000000;
 
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 const say = (text) => {
@@ -17,6 +22,11 @@ const say = (text) => {
 };
 
 function keepDraft() {
+  if (studio.editor.view.state.doc.length > LONGEST_KEPT_DRAFT) {
+    keep(DRAFT_KEY, '');
+    say(" (the draft is too long for the browser's storage to keep: download the source to keep it)");
+    return;
+  }
   const refused = keep(DRAFT_KEY, JSON.stringify({ name: studio.sourceName, text: studio.editor.text() }));
   say(refused === null ? '' : ` (the draft is not kept: the browser's storage refused it: ${refusal(refused)})`);
 }
@@ -31,10 +41,15 @@ export function keptDraft() {
   }
 }
 
-// The check, and the draft's keeping, wait for typing to stop.
-export function onChange() {
+// An edit goes to the studio's worker at once (it is small); the check,
+// and the draft's keeping, wait for typing to stop.
+let replacing = false; // use() tells the worker the whole text itself
+export function onChange(changes) {
+  if (!replacing) tellChanges(changes);
   clearTimeout(studio.checkTimer);
+  parts.section.dataset.settled = 'false';
   studio.checkTimer = setTimeout(() => {
+    studio.checkTimer = 0;
     keepDraft();
     refresh();
   }, CHECK_DELAY_MS);
@@ -43,9 +58,15 @@ export function onChange() {
 function use(name, text) {
   studio.sourceName = name;
   parts.nameLabel.textContent = name;
+  studio.allFindings = false;
+  replacing = true;
   studio.editor.setText(text);
+  replacing = false;
+  // The whole text rather than an edit of all of it.
+  tellSource(name, text);
   keepDraft();
   clearTimeout(studio.checkTimer);
+  studio.checkTimer = 0;
   refresh();
 }
 
@@ -70,14 +91,14 @@ export async function openFile(file) {
     say(` (${read.refused})`);
     return;
   }
-  openBytes(file.name, read.bytes);
+  await openBytes(file.name, read.bytes);
 }
 
 // A grammar file's bytes opened as the source; false when they cannot be.
-export function openBytes(name, bytes) {
+export async function openBytes(name, bytes) {
   let source;
   try {
-    source = sourceText(bytes);
+    source = (await ask('sourceText', { bytes })).answer;
   } catch (e) {
     say(` (${name} was not opened: ${e.message})`);
     return false;
@@ -100,7 +121,12 @@ export function openBytes(name, bytes) {
   use(name.replace(/(\.dat)?$/i, '.txt'), source.text);
   // Built again, the source gives the file back, unless a character has
   // two Shift-JIS forms or the lines ended in CR LF.
-  const again = build(studio.sourceName, sourceBytes());
+  let again;
+  try {
+    again = (await ask('build')).answer;
+  } catch (e) {
+    again = {};
+  }
   say(
     again.data && sameBytes(again.data, bytes)
       ? ` (from the Shift-JIS ${name})`

@@ -1,18 +1,27 @@
 // The studio's state, in one record.
 export const studio = {
-  // The studio's own instance of the module (null until it is ready) and
-  // the promise of it; the program never runs in it.
-  module: null,
-  ready: null,
-  // The module's constants (shared/bridge.js's moduleConstants), with it.
+  // What answers the studio's questions (calls.js): its worker, or why
+  // there is none; for the tests and the benchmark.
+  worker: null,
+  // The module's constants (shared/bridge.js's moduleConstants), as the
+  // worker has them, and the promise of them.
   constants: null,
+  ready: null,
   // The editor (editor.js), once it is made.
   editor: null,
   // The source's name, for the findings and the downloads.
   sourceName: 'natterix.txt',
-  // The last check's answer, and the wait for typing to stop.
+  // The last check's answer, the wait for typing to stop, and the
+  // refresh under way (findings.js).
   checked: null,
   checkTimer: 0,
+  refreshing: false,
+  refreshAgain: false,
+  // The rules the rule list shows, as one string, so that it is made
+  // again only when they change.
+  rulesShown: '',
+  // Findings shown in full rather than the first of them.
+  allFindings: false,
 };
 
 const utf8Encoder = new TextEncoder();

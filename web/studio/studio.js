@@ -9,7 +9,7 @@
 import { createEditor } from './editor.js';
 import { studio, sourceBytes } from './state.js';
 import { parts, el } from './elements.js';
-import { makeModule, build } from './calls.js';
+import { startCalls, ask, tellSource } from './calls.js';
 import { keptDraft, onChange, fetchText, openFile, followSourceControls } from './source.js';
 import { refresh } from './findings.js';
 import { followPhraseControls } from './phrases.js';
@@ -32,8 +32,14 @@ function followBar() {
   parts.sourceButton.addEventListener('click', () =>
     download(studio.sourceName, sourceBytes(), 'text/plain;charset=utf-8'),
   );
-  parts.dataButton.addEventListener('click', () => {
-    const made = build(studio.sourceName, sourceBytes());
+  parts.dataButton.addEventListener('click', async () => {
+    let made;
+    try {
+      made = (await ask('build')).answer;
+    } catch (e) {
+      parts.summary.textContent = `No Natterix.dat: ${e.message}.`;
+      return;
+    }
     if (made.failed !== undefined) {
       parts.summary.textContent = 'No Natterix.dat: the source cannot be turned into Shift-JIS (see the findings).';
       return;
@@ -46,7 +52,10 @@ function followBar() {
   });
 }
 
-makeModule();
+startCalls();
+studio.ready = ask('constants').then(({ answer }) => {
+  studio.constants = answer;
+});
 document.body.append(parts.section);
 followSourceControls();
 followPhraseControls();
@@ -73,8 +82,9 @@ door.attachStudio({
   }
   parts.nameLabel.textContent = studio.sourceName;
   await studio.ready;
-  parts.seedInput.max = String(studio.constants.largestSeed);
+  parts.seedInput.max = String(studio.constants.largestDistinctSeed);
   studio.editor = createEditor(parts.editorBox, text, onChange, studio.constants.markers);
-  refresh();
+  tellSource(studio.sourceName, text);
+  await refresh();
   parts.section.dataset.ready = 'true';
 })();

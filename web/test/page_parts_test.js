@@ -270,6 +270,8 @@ test("under the guide's Content-Security-Policy the page plays a batch and the s
     () => [...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
     WAIT,
   );
+  // Checked in the studio's worker, which the policy let the page have.
+  assert.equal(await page.$eval('#studio', (s) => s.dataset.worker), 'studio/worker.js');
   assert.deepEqual(await page.evaluate(() => window.violations), []);
   await closePage(page);
 });

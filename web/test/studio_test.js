@@ -49,7 +49,7 @@ const scratch = site.scratch;
 // natterix run in scratch (so that a file's name is as the page names it);
 // its standard output.
 function natterix(...args) {
-  const run = spawnSync(NATTERIX, args, { cwd: scratch });
+  const run = spawnSync(NATTERIX, args, { cwd: scratch, maxBuffer: 64 * 1024 * 1024 });
   assert.ok(run.status === 0 || run.status === 1, `natterix ${args.join(' ')}: ${run.stderr}`);
   return run.stdout;
 }
@@ -86,6 +86,26 @@ async function typeSource(page, text) {
   await page.keyboard.type(text);
 }
 
+// Replaces the editor's text by pasting text over all of it: a line end
+// typed would start the next line as the editor sees fit.
+async function pasteSource(page, text) {
+  await page.click('#studio-editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document
+      .querySelector('#studio-editor .cm-content')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// Waits until what the studio shows is of its source as it stands.
+const settled = (page) =>
+  page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
+
 async function findings(page) {
   return page.$$eval('#studio-findings li', (items) =>
     items.map((i) => ({
@@ -99,6 +119,35 @@ async function findings(page) {
 
 async function phrases(page) {
   return page.$$eval('#studio-phrases .phrase', (items) => items.map((i) => i.textContent));
+}
+
+// Types seed into the seed's box, as a person does, once the phrases of
+// the rule shown are there; resolves once the phrases of that seed are.
+async function chooseSeed(page, seed) {
+  await page.$eval(
+    '#studio-seed',
+    (input, s) => {
+      input.value = String(s);
+      input.dispatchEvent(new Event('change'));
+    },
+    seed,
+  );
+  await page.waitForFunction(
+    (s) => (document.getElementById('studio-phrases').dataset.made || '').endsWith(`|${s}`),
+    WAIT,
+    String(seed),
+  );
+}
+
+// Opens phrase i (from 0) and resolves to its derivation's lines once shown.
+async function openDerivation(page, i) {
+  await page.click(`#studio-phrases li:nth-child(${i + 1}) .phrase`);
+  await page.waitForFunction(
+    (n) => (document.getElementById('studio-derivation').dataset.made || '').endsWith(`|${n}`),
+    WAIT,
+    i,
+  );
+  return (await page.$eval('#studio-derivation', (d) => d.textContent)).replace(/\n$/, '').split('\n');
 }
 
 // natterix sample --trace's output cut into phrases: each an unindented
@@ -188,19 +237,7 @@ test("every kind of finding shows in natterix check's words, and the list tells 
   const page = await openStudio();
   for (const [what, lines] of Object.entries(TROUBLED)) {
     const source = lines.join('\n');
-    await page.click('#studio-editor .cm-content');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('a');
-    await page.keyboard.up('Control');
-    // Pasted rather than typed: a line end typed would start the next line
-    // as the editor sees fit.
-    await page.evaluate((text) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', text);
-      document
-        .querySelector('#studio-editor .cm-content')
-        .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    }, source);
+    await pasteSource(page, source);
     const name = await page.$eval('#studio-name', (n) => n.textContent);
     const expected = natterix('check', writeScratch(name, source)).toString('utf8').trimEnd().split('\n');
     const shown = () => page.$$eval('#studio-findings li .finding', (items) => items.map((i) => i.textContent));
@@ -290,24 +327,15 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
       .filter((l) => l !== ''),
   );
 
-  for (const seed of [0, 7, 4294967295]) {
-    await page.$eval(
-      '#studio-seed',
-      (input, s) => {
-        input.value = String(s);
-        input.dispatchEvent(new Event('change'));
-      },
-      seed,
-    );
+  for (const seed of [0, 7, 2147483647]) {
+    await chooseSeed(page, seed);
     const native = natterix('sample', '--seed', String(seed), '-n', '10', '--utf8', 'natterix.txt').toString('utf8');
     assert.deepEqual(await phrases(page), native.replace(/\n$/, '').split('\n'), `seed ${seed}`);
     const traced = traceBlocks(
       natterix('sample', '--seed', String(seed), '-n', '10', '--trace', '--utf8', 'natterix.txt').toString('utf8'),
     );
     for (const i of [0, 4, 9]) {
-      await page.click(`#studio-phrases li:nth-child(${i + 1}) .phrase`);
-      const shown = await page.$eval('#studio-derivation', (d) => d.textContent);
-      assert.deepEqual(shown.replace(/\n$/, '').split('\n'), traced[i].slice(1), `seed ${seed}, phrase ${i + 1}`);
+      assert.deepEqual(await openDerivation(page, i), traced[i].slice(1), `seed ${seed}, phrase ${i + 1}`);
       assert.equal((await phrases(page))[i], traced[i][0]);
     }
   }
@@ -315,26 +343,75 @@ test('the shipped source: checked (time printed), sampled with a fixed seed as n
   // Reroll: another seed, shown, and its phrases are that seed's.
   await page.click('#studio-reroll');
   const rerolled = await page.$eval('#studio-seed', (s) => s.value);
-  assert.notEqual(rerolled, '4294967295');
+  await page.waitForFunction(
+    (s) => (document.getElementById('studio-phrases').dataset.made || '').endsWith(`|${s}`),
+    WAIT,
+    rerolled,
+  );
+  assert.notEqual(rerolled, '2147483647');
   const native = natterix('sample', '--seed', rerolled, '-n', '10', '--utf8', 'natterix.txt').toString('utf8');
   assert.deepEqual(await phrases(page), native.replace(/\n$/, '').split('\n'));
 
   // A seed natterix would refuse gives no phrases, and says why.
-  for (const bad of ['-1', '4294967296', '1.5']) {
-    await page.$eval(
-      '#studio-seed',
-      (input, s) => {
-        input.value = s;
-        input.dispatchEvent(new Event('change'));
-      },
-      bad,
-    );
+  for (const bad of ['-1', '2147483648', '1.5']) {
+    await chooseSeed(page, bad);
     assert.deepEqual(await phrases(page), [], bad);
     assert.equal(
       await page.$eval('#studio-phrases', (l) => l.textContent),
-      'No phrases: the seed is a number from 0 to 4294967295.',
+      'No phrases: the seed is a number from 0 to 2147483647.',
     );
   }
+  await closePage(page);
+});
+
+// Grammars whose derivations grow without bound, in the shapes of
+// tests/support/synthetic_grammar: a rule of 127 pieces naming itself (its
+// ten derivations once took the module's whole heap), a cycle of two
+// rules, a rule doubling itself, 300 doubling levels.
+const NAME = (i) => (i === 0 ? '文' : `規則${i}`);
+const JOINED = (name, times) => `＝${Array(times).fill(name).join('＋')}`;
+const UNBOUNDED = {
+  'a rule of 127 pieces naming itself': [`＠文`, JOINED('文', 127)],
+  'a cycle of two rules': ['＠文', JOINED(NAME(1), 2), `＠${NAME(1)}`, JOINED('文', 2)],
+  'a rule doubling itself': ['＠文', 'ら', JOINED('文', 2), JOINED('文', 2)],
+  '300 doubling levels': [
+    ...Array.from({ length: 300 }, (_, i) => [`＠${NAME(i)}`, JOINED(NAME(i + 1), 2)]).flat(),
+    `＠${NAME(300)}`,
+    'ら',
+  ],
+};
+
+test('grammars whose derivations have no end give their phrases, and each derivation as natterix sample --trace bounds it', async () => {
+  const page = await openStudio();
+  for (const [what, lines] of Object.entries(UNBOUNDED)) {
+    const source = [HEADER, ...lines, ''].join('\n');
+    await pasteSource(page, source);
+    await settled(page);
+    await chooseSeed(page, 3);
+    const file = writeScratch('unbounded.txt', source);
+    const native = natterix('sample', '--seed', '3', '-n', '10', '--utf8', file).toString('utf8');
+    // The studio shows an empty phrase as "(empty)".
+    assert.deepEqual(
+      await phrases(page),
+      native
+        .replace(/\n$/, '')
+        .split('\n')
+        .map((p) => p || '(empty)'),
+      what,
+    );
+    const traced = traceBlocks(
+      natterix('sample', '--seed', '3', '-n', '10', '--trace', '--utf8', file).toString('utf8'),
+    );
+    assert.equal(traced.length, 10, what);
+    for (const i of [0, 9])
+      assert.deepEqual(await openDerivation(page, i), traced[i].slice(1), `${what}, phrase ${i + 1}`);
+    assert.ok(!(await page.$eval('#studio', (s) => s.textContent)).includes('Aborted'), what);
+  }
+  // The first one's derivations are cut, and say by how much.
+  await pasteSource(page, [HEADER, ...UNBOUNDED['a rule of 127 pieces naming itself'], ''].join('\n'));
+  await settled(page);
+  await chooseSeed(page, 1);
+  assert.match((await openDerivation(page, 0)).at(-1), /^ {2}… and [0-9]+ more steps$/);
   await closePage(page);
 });
 
@@ -348,10 +425,14 @@ test('a rule chosen from the rule list gives its phrases, and a step of the deri
     '相手 (line 7)',
   ]);
   await page.select('#studio-rule', '相手');
+  await page.waitForFunction(
+    () => (document.getElementById('studio-phrases').dataset.made || '').startsWith('相手|'),
+    WAIT,
+  );
   const made = await phrases(page);
   assert.equal(made.length, 10);
   for (const phrase of made) assert.ok(['ねこさん。', 'みなさん。'].includes(phrase), phrase);
-  await page.click('#studio-phrases li:nth-child(1) .phrase');
+  await openDerivation(page, 0);
   await page.click('#studio-derivation .goes');
   assert.match(await page.$eval('#studio-editor .cm-activeLine', (l) => l.textContent), /^(ねこさん。|みなさん。)$/);
   await page.context.close();
