@@ -17,6 +17,11 @@ module.exports = [
     },
   },
   {
+    // The studio's worker runs among a worker's globals.
+    files: ['studio/worker.js'],
+    languageOptions: { globals: { ...globals.worker } },
+  },
+  {
     // The tests run in Node, and hand functions to the page to run there.
     files: ['test/**/*.js', 'eslint.config.cjs'],
     languageOptions: { sourceType: 'commonjs', ecmaVersion: 2022, globals: { ...globals.node, ...globals.browser } },

@@ -9,6 +9,7 @@
 #include "grammar/markers.h"
 #include "grammar/random.h"
 #include "tools/cli/commands.h"
+#include "tools/link/link_fragment.h"
 #include "viewer/line_speed.h"
 #include "web/bridge/json.h"
 #include "web/bridge/outcomes.h"
@@ -19,12 +20,14 @@ extern "C" {
 // Returns 0; the result is JSON:
 //   {"outcomes": {"grammar": {"asIs", "converted", "findings"},
 //                 "source": {"decoded", "already", "notText"},
-//                 "sample": {"notLoaded", "noMemory"}},
+//                 "sample": {"notLoaded", "noMemory"},
+//                 "link": {"read", "refused"}},
 //    "clockSeeds" (the program's seeds: the clock second modulo this),
 //    "largestSeed" (natterix sample --seed's), "largestDistinctSeed"
 //    (the largest of those that are each their own phrases), "startSymbol",
 //    "markers": {"rule", "comment", "expansion", "join"},
 //    "largestGrammar" (in bytes, the largest file the page takes),
+//    "longestLink" (in characters, past which a grammar travels as a page),
 //    "lineSpeeds": [in bits a second, slowest first]}
 EMSCRIPTEN_KEEPALIVE int webConstants() {
   JsonWriter json;
@@ -34,13 +37,14 @@ EMSCRIPTEN_KEEPALIVE int webConstants() {
   json.object("source").number("decoded", SOURCE_DECODED).number("already", SOURCE_ALREADY);
   json.number("notText", SOURCE_NOT_TEXT).end();
   json.object("sample").number("notLoaded", SAMPLE_NOT_LOADED).number("noMemory", SAMPLE_NO_MEMORY).end();
+  json.object("link").number("read", LINK_READ).number("refused", LINK_REFUSED).end();
   json.end();
   json.number("clockSeeds", CLOCK_SEEDS).number("largestSeed", static_cast<long long>(MAX_SEED));
   json.number("largestDistinctSeed", LARGEST_DISTINCT_SEED);
   json.text("startSymbol", screenUtf8(START_SYMBOL));
   json.object("markers").text("rule", screenUtf8(RULE_MARKER)).text("comment", screenUtf8(COMMENT_MARKER));
   json.text("expansion", screenUtf8(EXPANSION_MARKER)).text("join", screenUtf8(JOIN_MARKER)).end();
-  json.number("largestGrammar", VELMORAN_WEB_LARGEST_GRAMMAR).array("lineSpeeds");
+  json.number("largestGrammar", VELMORAN_WEB_LARGEST_GRAMMAR).number("longestLink", LONGEST_LINK).array("lineSpeeds");
   for (std::uint32_t speed : LINE_SPEEDS) json.number(speed);
   json.end();
   setResult(json.take());

@@ -19,6 +19,12 @@ enum SourceOutcome : int {
                          // is empty (an editor of text cannot keep it)
 };
 
+// How webLinkGrammar ends.
+enum LinkOutcome : int {
+  LINK_READ = 0,      // the result is the grammar, still deflated
+  LINK_REFUSED = 1,   // the result says why, in one line
+};
+
 // How the sampling calls end when they make no phrases (else: how many).
 enum SampleOutcome : int {
   SAMPLE_NOT_LOADED = -1,   // the file cannot be converted or does not load:

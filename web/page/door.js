@@ -5,7 +5,8 @@
 // else.
 import { elements } from './elements.js';
 
-// page: { play(name, bytes), go(view), view() } of the page's own parts.
+// page: { play(name, bytes), go(view), view(), grammarLink(bytes) } of the
+// page's own parts.
 export function openDoor(page) {
   let studio = null;
   const chosenListeners = [];
@@ -33,11 +34,15 @@ export function openDoor(page) {
       page.play(name, bytes);
       page.go('screen');
     },
+    // The link to a grammar's screen (share.js's grammarLink): resolves to
+    // { link } or { tooLong: why there is none }.
+    grammarLink: (bytes) => page.grammarLink(bytes),
     // The screen, or the studio ('screen', 'studio').
     go: (view) => page.go(view),
     // listener(chosen) hears of each grammar the screen's own controls
     // choose: { name, bytes } for a file (bytes null when the page refused
-    // it unread), null for the shipped grammar.
+    // it unread; linked: true for a grammar a link carried), null for the
+    // shipped grammar.
     onGrammarChosen(listener) {
       chosenListeners.push(listener);
     },

@@ -1,11 +1,13 @@
-// The grammar the screen plays: the shipped one, or a file chosen with the
+// The grammar the screen plays: the shipped one, a file chosen with the
 // button or dropped on the page, played at once and kept for the next
-// visit (kept_grammar.js).
+// visit (kept_grammar.js), or a grammar a link carries (link.js), for the
+// visit only.
 import { readChosenFile, droppedFile } from '../shared/files.js';
 import { state } from './state.js';
 import { elements, say, backToScreen } from './elements.js';
 import { start } from './run.js';
 import { keepChoice } from './kept_grammar.js';
+import { grammarOfLink, LINKED_NAME } from './link.js';
 
 // The grammar the screen's own controls choose, played at once and kept.
 // door: the studio's door (door.js), told of it.
@@ -14,6 +16,25 @@ function choose(chosen, door) {
   start();
   keepChoice(chosen);
   door.grammarChosen(chosen);
+}
+
+// The grammar link (URLSearchParams) carries, if it carries one, as the
+// grammar of this visit: never kept, so that the reader's own file stays
+// kept as it was. A link that cannot be read is refused in one line
+// beside the grammar's name, and the shipped grammar plays.
+export async function useLinkedGrammar(link, door) {
+  const g = link.get('g');
+  if (g === null) return;
+  const read = await grammarOfLink(g);
+  if (read.refused !== undefined) {
+    state.choice = null;
+    door.grammarChosen(null);
+    elements.grammarNote.textContent = ` (the link's grammar was refused: ${read.refused}; the shipped grammar plays)`;
+    return;
+  }
+  state.choice = { name: LINKED_NAME, bytes: read.bytes, linked: true };
+  door.grammarChosen(state.choice);
+  elements.grammarNote.textContent = ' (from the link, for this visit)';
 }
 
 async function useFile(file, door) {

@@ -20,6 +20,7 @@
 //   grammar.js    the grammar file's controls; kept_grammar.js keeps it
 //   share.js      the link to the present screen
 //   link_note.js  what of a link the page could not use, said
+//   link.js       a grammar carried by a link
 import { state } from './state.js';
 import { loadConstants, seedIgnored } from './program.js';
 import { sayIgnored } from './link_note.js';
@@ -29,8 +30,8 @@ import { openDoor } from './door.js';
 import { fitScreen, followWindow } from './layout.js';
 import { start } from './run.js';
 import { followInput } from './input.js';
-import { followGrammarControls } from './grammar.js';
-import { followShare } from './share.js';
+import { followGrammarControls, useLinkedGrammar } from './grammar.js';
+import { followShare, grammarLink } from './share.js';
 import { elements } from './elements.js';
 import { resetScreen } from './screen.js';
 
@@ -46,14 +47,16 @@ async function main() {
     },
     go: (view) => router.go(view),
     view: () => router.view(),
+    grammarLink,
   });
   router.onView((view) => door.showView(view));
   // A link opened on the page that is already showing starts its screen,
   // saying what of it the page cannot use (before the module is there,
   // the first run reads the link as it then is).
-  router.onLink((link) => {
+  router.onLink(async (link) => {
     if (state.constants === null) return;
     sayIgnored([...seedIgnored(link), ...settingsFromLink(link)]);
+    await useLinkedGrammar(link, door);
     start();
   });
   door.showView(router.view());
@@ -80,6 +83,7 @@ async function main() {
   const fontReady = document.fonts
     ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null)
     : Promise.resolve();
+  await useLinkedGrammar(router.link(), door);
   fontReady.then(() => {
     fitScreen();
     start();

@@ -41,6 +41,13 @@ export async function loadConstants() {
   return moduleConstants(await ahead);
 }
 
+// The instance the next run will play, lent for a call of the bridge
+// that leaves the program as it was (reading a link).
+export async function spareModule() {
+  ahead = ahead || makeModule();
+  return ahead;
+}
+
 // The instance for the next run; reader(size) serves its reads.
 export async function nextModule(reader) {
   const made = ahead || makeModule();

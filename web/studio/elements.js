@@ -12,7 +12,15 @@ const shippedButton = button('Shipped grammar', 'studio-shipped');
 const starterButton = button('Starter', 'studio-starter');
 const fileInput = el('input', { type: 'file', id: 'studio-file', accept: '.txt,text/plain' });
 const loadLabel = el('label', { className: 'button' }, 'Open a source…', fileInput);
+const draftButton = Object.assign(button('My draft', 'studio-my-draft'), { hidden: true });
 const playButton = button('Play', 'studio-play');
+const shareButton = button('Share', 'studio-share');
+const shareLink = el('input', { id: 'studio-share-link', readOnly: true, 'aria-label': 'link to this grammar' });
+const shareLine = el(
+  'p',
+  { className: 'studio-share', hidden: true },
+  el('label', {}, "Link to this grammar's screen: ", shareLink),
+);
 const sourceButton = button('Download source', 'studio-download-source');
 const dataButton = button('Download Natterix.dat', 'studio-download-data');
 const closeLink = el('a', { href: '#', className: 'button', id: 'studio-close', textContent: 'Back to the screen' });
@@ -37,12 +45,15 @@ const section = el(
     shippedButton,
     starterButton,
     loadLabel,
+    draftButton,
     playButton,
+    shareButton,
     sourceButton,
     dataButton,
     closeLink,
     el('span', { className: 'grammar' }, 'Source: ', nameLabel, note),
   ),
+  shareLine,
   el(
     'div',
     { className: 'studio-panes' },
@@ -76,7 +87,11 @@ export const parts = {
   starterButton,
   fileInput,
   loadLabel,
+  draftButton,
   playButton,
+  shareButton,
+  shareLink,
+  shareLine,
   sourceButton,
   dataButton,
   closeLink,

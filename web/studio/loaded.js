@@ -4,7 +4,7 @@
 import { firstLines } from '../shared/files.js';
 import { el, button } from './elements.js';
 import { ask } from './calls.js';
-import { openBytes } from './source.js';
+import { openBytes, openLinked } from './source.js';
 import { FINDINGS_SHOWN } from './findings.js';
 
 // door: the page's door (window.velmoranPage).
@@ -18,6 +18,7 @@ export function showLoadedFindings(door) {
     // The shipped grammar, or a file the page refused unread.
     if (chosen === null || chosen.bytes === null) return;
     const { name, bytes } = chosen;
+    if (chosen.linked) openLinked(name, bytes);
     let answer;
     try {
       answer = (await ask('checkFile', { name, bytes })).answer;

@@ -22,6 +22,10 @@ const say = (text) => {
 };
 
 function keepDraft() {
+  if (studio.fromLink) {
+    say(' (from a link: your own draft is kept apart, and My draft brings it back)');
+    return;
+  }
   if (studio.editor.view.state.doc.length > LONGEST_KEPT_DRAFT) {
     keep(DRAFT_KEY, '');
     say(" (the draft is too long for the browser's storage to keep: download the source to keep it)");
@@ -55,7 +59,9 @@ export function onChange(changes) {
   }, CHECK_DELAY_MS);
 }
 
-function use(name, text) {
+function use(name, text, { fromLink = false } = {}) {
+  studio.fromLink = fromLink;
+  parts.draftButton.hidden = !fromLink;
   studio.sourceName = name;
   parts.nameLabel.textContent = name;
   studio.allFindings = false;
@@ -81,6 +87,33 @@ async function useShipped(file) {
   } catch (e) {
     say(` (could not be had: ${e.message})`);
   }
+}
+
+// A grammar a link carried, opened as the source (once the editor is
+// there), the author's own draft kept apart.
+export async function openLinked(name, bytes) {
+  if (studio.editor === null) {
+    studio.linkedBytes = { name, bytes };
+    return;
+  }
+  studio.linkedBytes = null;
+  let source;
+  try {
+    source = (await ask('sourceText', { bytes })).answer;
+  } catch (e) {
+    source = null;
+  }
+  if (source === null) {
+    say(" (the link's grammar holds bytes that are no characters, and cannot be opened here)");
+    return;
+  }
+  use(name, source.text, { fromLink: true });
+}
+
+// Back to the author's own draft, from a linked source.
+function backToDraft() {
+  const draft = keptDraft();
+  use(draft ? draft.name || studio.sourceName : studio.sourceName, draft ? draft.text : '');
 }
 
 // A file chosen or dropped in the studio.
@@ -140,6 +173,7 @@ export async function openBytes(name, bytes) {
 export function followSourceControls() {
   parts.shippedButton.addEventListener('click', () => useShipped('natterix.txt'));
   parts.starterButton.addEventListener('click', () => useShipped('starter.txt'));
+  parts.draftButton.addEventListener('click', backToDraft);
   parts.fileInput.addEventListener('change', () => {
     const file = parts.fileInput.files[0];
     parts.fileInput.value = '';

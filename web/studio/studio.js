@@ -10,7 +10,7 @@ import { createEditor } from './editor.js';
 import { studio, sourceBytes } from './state.js';
 import { parts, el } from './elements.js';
 import { startCalls, ask, tellSource } from './calls.js';
-import { keptDraft, onChange, fetchText, openFile, followSourceControls } from './source.js';
+import { keptDraft, onChange, fetchText, openFile, openLinked, followSourceControls } from './source.js';
 import { refresh } from './findings.js';
 import { followPhraseControls } from './phrases.js';
 import { showLoadedFindings } from './loaded.js';
@@ -24,6 +24,34 @@ function download(name, bytes, type) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// Share: the link to the source's screen, made by the page (at its seed,
+// with its settings), shown and copied; past the longest link, why not.
+async function share() {
+  let made;
+  try {
+    made = await door.grammarLink(sourceBytes());
+  } catch (e) {
+    made = { tooLong: e.message };
+  }
+  if (made.tooLong !== undefined) {
+    parts.shareLine.hidden = true;
+    parts.note.textContent = ` (no link: ${made.tooLong})`;
+    return;
+  }
+  parts.shareLink.value = made.link;
+  parts.shareLine.hidden = false;
+  parts.shareLink.select();
+  try {
+    await Promise.race([
+      navigator.clipboard.writeText(made.link),
+      new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), 2000)),
+    ]);
+    parts.note.textContent = ` (link copied: ${made.link.length} characters)`;
+  } catch (e) {
+    parts.note.textContent = ` (the link is below, ${made.link.length} characters: copy it from there)`;
+  }
 }
 
 // Play, the downloads and the way back.
@@ -46,6 +74,7 @@ function followBar() {
     }
     download('Natterix.dat', made.data, 'application/octet-stream');
   });
+  parts.shareButton.addEventListener('click', share);
   parts.closeLink.addEventListener('click', (event) => {
     event.preventDefault();
     door.go('screen');
@@ -85,6 +114,7 @@ door.attachStudio({
   parts.seedInput.max = String(studio.constants.largestDistinctSeed);
   studio.editor = createEditor(parts.editorBox, text, onChange, studio.constants.markers);
   tellSource(studio.sourceName, text);
-  await refresh();
+  if (studio.linkedBytes !== null) await openLinked(studio.linkedBytes.name, studio.linkedBytes.bytes);
+  else await refresh();
   parts.section.dataset.ready = 'true';
 })();

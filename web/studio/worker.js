@@ -21,7 +21,6 @@ self.onmessage = (event) => {
         ? { wasmBinary: message.wasmBinary }
         : { locateFile: (file) => new URL(file, message.programUrl).href }),
     };
-    // eslint-disable-next-line no-undef
     handle = makeServer(() => createVelmoran(options));
     return;
   }

@@ -898,7 +898,7 @@ test("a link with #seed=N replays the same screen every time, velmoran --seed N'
   }
 });
 
-test("Share gives a link to the seed, theme and line speed; opened, it replays the screen; with one's own grammar it says the link holds the seed only", async () => {
+test("Share gives a link to the seed, theme and line speed; opened, it replays the screen; with one's own grammar the link carries the grammar", async () => {
   // Without a link the seed is the clock's, as the program takes it.
   const page = await openPage({ clock: CLOCK });
   await page.context.overridePermissions(site.baseUrl.replace(/\/$/, ''), [
@@ -929,12 +929,18 @@ test("Share gives a link to the seed, theme and line speed; opened, it replays t
   assert.ok(await friend.evaluate(() => document.body.classList.contains('theme-amber')));
   await friend.context.close();
 
-  await loadGrammar(page, writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true }));
+  const cats = writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true });
+  await loadGrammar(page, cats);
   await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
   await waitForPrompt(page);
   await page.click('#share');
-  await waitForStatus(page, /seed only/);
-  assert.match(await page.$eval('#share-link', (n) => n.value), /#seed=\d+&theme=amber&baud=19200$/);
+  await waitForStatus(page, /its grammar in the link/);
+  const grammarLink = await page.$eval('#share-link', (n) => n.value);
+  assert.match(grammarLink, /#g=[A-Za-z0-9_-]+&seed=\d+&theme=amber&baud=19200$/);
+  // The grammar's bytes as they were, in raw deflate (link_test.js reads
+  // such links with natterix unlink).
+  const g = Buffer.from(grammarLink.match(/#g=([A-Za-z0-9_-]+)&/)[1], 'base64url');
+  assert.deepEqual(require('node:zlib').inflateRawSync(g), fs.readFileSync(cats));
   await closePage(page);
 });
 
@@ -1144,7 +1150,7 @@ test('Tab alone reaches every control, each showing its focus; the status is ann
   assert.equal(await page.$eval('#theme', (n) => n.value), 'green');
   await page.focus('#share');
   await page.keyboard.press('Enter');
-  await waitForStatus(page, /seed only/);
+  await waitForStatus(page, /its grammar in the link/);
   assert.deepEqual(await page.$eval('#status', (n) => [n.getAttribute('role'), n.getAttribute('aria-live')]), [
     'status',
     'polite',
