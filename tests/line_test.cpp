@@ -377,7 +377,7 @@ TEST(LineTest, SessionLimitAndSigtermEndTheCall) {
   for (bool byTime : {true, false}) {
     SCOPED_TRACE(byTime ? "--max-time" : "SIGTERM");
     std::vector<std::string> args = seeded(21, {"--encoding", "sjis", "--baud", "none"});
-    if (byTime) args.insert(args.end(), {"--max-time", "3"});
+    if (byTime) args.insert(args.end(), {"--max-time", "5"});
     LineCall call(VELMORAN_LINE_BINARY, args);
     ASSERT_TRUE(call.awaitRaw(PROMPT, BOUND));
     if (!byTime) kill(call.pid(), SIGTERM);
