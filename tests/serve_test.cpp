@@ -100,17 +100,6 @@ class Serve {
   if ((serve).noEngine()) GTEST_SKIP() << "xinetd is not installed (apt-get install xinetd)"; \
   ASSERT_TRUE((serve).open()) << (serve).said()
 
-// Every call's program runs under the line's memory limit, in which a
-// program under AddressSanitizer (terabytes of shadow mappings) cannot
-// start: what needs a call to play is left to the plain build there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool CALLS_PLAY = false;
-#else
-constexpr bool CALLS_PLAY = true;
-#endif
-#define SKIP_UNLESS_CALLS_PLAY() \
-  if (!CALLS_PLAY) GTEST_SKIP() << "no program starts under the line's memory limit with AddressSanitizer"
-
 // A bare caller from source answered the line's questions (Shift-JIS,
 // no pacing) and got the banner and prompt.
 bool playing(LoopbackCaller& caller) {
@@ -149,7 +138,6 @@ bool linesEnd(const Serve& serve, std::size_t left, std::chrono::milliseconds bo
 }
 
 TEST(ServeTest, CallersOverTheCapsAreToldAndClosedWhileTheOthersPlay) {
-  SKIP_UNLESS_CALLS_PLAY();
   Serve serve({"--max-sessions", "3", "--per-source", "2"});
   ASSERT_OPEN(serve);
   LoopbackCaller first("127.0.0.2", serve.port()), second("127.0.0.2", serve.port());
@@ -176,7 +164,6 @@ TEST(ServeTest, CallersOverTheCapsAreToldAndClosedWhileTheOthersPlay) {
 }
 
 TEST(ServeTest, IdleCallerIsHungUpOnAfterTheIdleTime) {
-  SKIP_UNLESS_CALLS_PLAY();
   Serve serve({"--idle", "4"});
   ASSERT_OPEN(serve);
   LoopbackCaller caller("127.0.0.2", serve.port());
@@ -188,7 +175,6 @@ TEST(ServeTest, IdleCallerIsHungUpOnAfterTheIdleTime) {
 }
 
 TEST(ServeTest, SigintAndSigtermEndEveryCallAndLeaveNothing) {
-  SKIP_UNLESS_CALLS_PLAY();
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
     Serve serve({});
@@ -227,7 +213,6 @@ TEST(ServeTest, SigintAndSigtermEndEveryCallAndLeaveNothing) {
 // says NO CARRIER and hangs up (telnet says so; nc, still reading its
 // input, stays).
 TEST(ServeTest, NcAndTelnetPlay) {
-  SKIP_UNLESS_CALLS_PLAY();
   Serve serve({"--seed", "7"});
   ASSERT_OPEN(serve);
   std::string port = std::to_string(serve.port());
@@ -279,7 +264,6 @@ TEST(ServeTest, DefaultAddressIsLoopbackPort2323Only) {
 // as root, the test is nobody; run as anyone else, the tests above are
 // this already.
 TEST(ServeTest, OrdinaryUserServes) {
-  SKIP_UNLESS_CALLS_PLAY();
   if (getuid() != 0) GTEST_SKIP() << "not root: every other test serves as an ordinary user";
   passwd* nobody = getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
@@ -325,10 +309,8 @@ TEST(ServeTest, PortTakenIsToldAndLeavesNothing) {
   EXPECT_TRUE(sessionEnds(second.pid(), END_BOUND));
   EXPECT_TRUE(fs::is_empty(tmp.path()));
   // The first plays on.
-  if (CALLS_PLAY) {
-    LoopbackCaller caller("127.0.0.2", first.port());
-    EXPECT_TRUE(playing(caller)) << caller.received();
-  }
+  LoopbackCaller caller("127.0.0.2", first.port());
+  EXPECT_TRUE(playing(caller)) << caller.received();
 }
 
 TEST(ServeTest, WrongCommandLinesAreRefusedBeforeAnythingStarts) {
