@@ -4,6 +4,7 @@
 // comes, answers through it. The studio reaches the page through nothing
 // else.
 import { elements } from './elements.js';
+import { showFindingsCount } from './findings_count.js';
 
 // page: { play(name, bytes), go(view), view(), grammarLink(bytes) } of the
 // page's own parts.
@@ -49,6 +50,12 @@ export function openDoor(page) {
     // A place below the screen for node.
     placeBelowScreen(node) {
       elements.statusBox.after(node);
+    },
+    // The findings about the screen's grammar file listed in node, below
+    // the screen (and so perhaps below the window's fold), counted on the
+    // status line: { errors, warnings }, or null for none listed.
+    findingsBelow(counts, node) {
+      showFindingsCount(counts, node);
     },
     // The studio's side: show(open) shows or hides it, openFile(file)
     // opens a file dropped while it is open.

@@ -12,6 +12,7 @@ export const elements = {
   statusBox: document.querySelector('.status'),
   statusLine: byId('status'),
   linkNote: byId('link-note'),
+  findingsCount: byId('findings-count'),
   restartButton: byId('restart'),
   grammarLabel: byId('grammar-name'),
   grammarNote: byId('grammar-note'),

@@ -21,6 +21,7 @@
 //   share.js      the link to the present screen
 //   link_note.js  what of a link the page could not use, said
 //   link.js       a grammar carried by a link
+//   findings_count.js  the count of the findings listed below the screen
 import { state } from './state.js';
 import { loadConstants, seedIgnored } from './program.js';
 import { sayIgnored } from './link_note.js';

@@ -15,6 +15,7 @@ export function showLoadedFindings(door) {
   door.onGrammarChosen(async (chosen) => {
     latest = chosen;
     box.hidden = true;
+    door.findingsBelow(null, box);
     // The shipped grammar, or a file the page refused unread.
     if (chosen === null || chosen.bytes === null) return;
     const { name, bytes } = chosen;
@@ -28,6 +29,8 @@ export function showLoadedFindings(door) {
     if (latest !== chosen) return;
     box.textContent = '';
     box.hidden = answer.findings.length === 0;
+    const errors = answer.findings.filter((f) => f.error).length;
+    door.findingsBelow({ errors, warnings: answer.findings.length - errors }, box);
     if (answer.findings.length === 0) return;
     const lines = firstLines(
       answer.findings.map((f) => f.text.replace(/\n$/, '')),

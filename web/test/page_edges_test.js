@@ -9,6 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const { spawnSync } = require('node:child_process');
 const { useSite } = require('./browser');
 const {
   WAIT,
@@ -22,10 +23,12 @@ const {
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
+const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
 
 const site = useSite(SITE, 'velmoran-edges-', () => {
   for (const file of ['index.html', 'page.js', 'velmoran.wasm'])
     assert.ok(fs.existsSync(path.join(SITE, file)), `${SITE}/${file} is missing: make web`);
+  assert.ok(fs.existsSync(path.join(NATIVE, 'natterix')), `${NATIVE}/natterix is missing: make`);
 });
 const openPage = (options) => openSitePage(site, options);
 
@@ -260,5 +263,60 @@ test("a grammar kept in the browser's storage that is damaged is named so and dr
     await waitForPrompt(page);
     assert.equal(await page.$eval('#grammar-note', (n) => n.textContent), '', name);
   }
+  await closePage(page);
+});
+
+// ---- The findings of a loaded file ------------------------------------------------
+
+test('a loaded file with findings counts them on the status line, as natterix check finds them, and the count leads to the list', async () => {
+  const HEADER = 'Natterix Data Format Version 0';
+  const SOURCES = {
+    // A piece that names no rule, and the rule it meant never used.
+    'misspelt.txt': [HEADER, '＠文', '＝あいさつ＋相于', '＠あいさつ', 'こんにちは、', '＠相手', 'ねこさん。'],
+    // No start symbol: an error.
+    'nostart.txt': [HEADER, '＠あいさつ', 'こんにちは、'],
+    'clean.txt': [HEADER, '＠文', '＝あいさつ', '＠あいさつ', 'こんにちは、'],
+  };
+  const page = await openPage({ viewport: { width: 1280, height: 800 } });
+  await waitForPrompt(page);
+  const countShown = () => page.$eval('#findings-count', (n) => (n.hidden ? '' : n.textContent));
+  for (const [name, lines] of Object.entries(SOURCES)) {
+    const file = path.join(site.scratch, name);
+    fs.writeFileSync(file, lines.join('\n') + '\n');
+    const check = spawnSync(path.join(NATIVE, 'natterix'), ['check', file], { encoding: 'utf8' });
+    const errors = (check.stdout.match(/: error: /g) || []).length;
+    const warnings = (check.stdout.match(/: warning: /g) || []).length;
+    const counted = (n, word) => (n === 0 ? [] : [`${n} ${word}${n === 1 ? '' : 's'}`]);
+    const expected = [...counted(errors, 'error'), ...counted(warnings, 'warning')].join(' and ');
+    await (await page.$('#grammar-file')).uploadFile(file);
+    await page.waitForFunction((n) => document.getElementById('grammar-name').textContent.startsWith(n), WAIT, name);
+    if (expected === '') {
+      await waitForPrompt(page);
+      assert.equal(await countShown(), '', name);
+      continue;
+    }
+    await page.waitForFunction(() => !document.getElementById('findings-count').hidden, WAIT);
+    assert.equal(await countShown(), `${expected} below`, `${name}: ${check.stdout}`);
+    // The list is below the fold of a laptop's window; the count is not,
+    // and brings it into view.
+    const inView = (selector) =>
+      page.$eval(selector, (n) => {
+        const box = n.getBoundingClientRect();
+        return box.top >= 0 && box.bottom <= innerHeight;
+      });
+    assert.equal(await inView('#findings-count'), true, name);
+    assert.equal(await inView('#loaded-findings'), false, name);
+    await page.click('#findings-count');
+    await page.waitForFunction(() => {
+      const top = document.getElementById('loaded-findings').getBoundingClientRect().top;
+      return top >= 0 && top < innerHeight - 40;
+    }, WAIT);
+    await page.evaluate(() => window.scrollTo(0, 0));
+  }
+  // The shipped grammar has nothing listed.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.click('#shipped');
+  await page.waitForFunction(() => document.getElementById('grammar-name').textContent === 'the shipped grammar', WAIT);
+  assert.equal(await countShown(), '');
   await closePage(page);
 });
