@@ -5,7 +5,8 @@
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # make install PREFIX=DIR [DESTDIR=STAGE]
 PREFIX := /usr/local
-# make run GRAMMAR=FILE: a Shift-JIS data file or a UTF-8 source.
+# make run GRAMMAR=FILE: a Shift-JIS data file or a UTF-8 source; make web
+# GRAMMAR=FILE: the one-file page with it as its shipped grammar.
 GRAMMAR :=
 
 # The presets' build directories, as CMakePresets.json names them.
@@ -222,7 +223,7 @@ web:
 	@echo "Building the web page in $(WEB_BUILD)/ (log: $(WEB_LOG))"
 	@$(QUIETLY) build $(WEB_LOG) cmake --preset default
 	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web-inputs -j $(JOBS)
-	@$(QUIETLY) build $(WEB_LOG) cmake --preset web
+	@$(QUIETLY) build $(WEB_LOG) cmake --preset web -DWEB_PAGE_GRAMMAR="$(GRAMMAR)"
 	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web -j $(JOBS)
 
 # The page in headless Chromium, against the native program (web/test/).

@@ -2,11 +2,16 @@
 from disk (file://) as well as served: the style with the font inside it,
 the program's script, the WebAssembly (handed to the module as bytes, so
 that nothing is fetched) and the page's script, all in the one file, and
-the font's licence as a link to its own text.
+the font's licence as a link to its own text. With --grammar, the page
+carries that grammar file (a Shift-JIS data file or a UTF-8 source, its
+bytes as they are) as its shipped grammar, in a JSON element that the
+page reads (web/page/built_in.js) and the studio's Save as a page writes
+the same way.
 
-usage: python3 web/single_file.py SITE_DIR OUTPUT
+usage: python3 web/single_file.py SITE_DIR OUTPUT [--grammar FILE]
 """
 import base64
+import json
 import os
 import re
 import sys
@@ -28,6 +33,15 @@ def inline_script(text, name):
     return f"<script>\n{text}\n</script>"
 
 
+def grammar_element(name, data):
+    # Compact JSON, characters as they are, and "<" escaped so that nothing
+    # in a name can end the element: the studio's JSON.stringify writes the
+    # same bytes.
+    text = json.dumps({"name": name, "bytes": base64.b64encode(data).decode("ascii")},
+                      ensure_ascii=False, separators=(",", ":")).replace("<", "\\u003c")
+    return f'<script type="application/json" id="velmoran-grammar">{text}</script>\n'
+
+
 def replace_once(page, old, new):
     if page.count(old) != 1:
         sys.exit(f"single_file: index.html does not hold {old!r} once")
@@ -35,9 +49,13 @@ def replace_once(page, old, new):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: python3 web/single_file.py SITE_DIR OUTPUT")
-    site, output = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    grammar = None
+    if len(args) == 4 and args[2] == "--grammar":
+        grammar = args[3]
+    elif len(args) != 2:
+        sys.exit("usage: python3 web/single_file.py SITE_DIR OUTPUT [--grammar FILE]")
+    site, output = args[0], args[1]
     page = read(site, "index.html")
     style = read(site, "style.css")
     font = data_url("font/woff2", read(site, "DotGothic16.woff2", "rb"))
@@ -55,7 +73,14 @@ def main():
         page = replace_once(page, studio, "")
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', f"<style>\n{style}\n</style>")
     page = replace_once(page, 'href="DotGothic16-LICENSE.txt"', f'href="{licence}"')
-    page = replace_once(page, '<script src="velmoran.js"></script>', inline_script(program, "velmoran.js"))
+    own = ""
+    if grammar is not None:
+        try:
+            with open(grammar, "rb") as f:
+                own = grammar_element(os.path.basename(grammar), f.read())
+        except OSError as e:
+            sys.exit(f"single_file: {grammar}: {e.strerror}")
+    page = replace_once(page, '<script src="velmoran.js"></script>', own + inline_script(program, "velmoran.js"))
     page = replace_once(page, '<script src="page.js"></script>', inline_script(read(site, "page.js"), "page.js"))
     with open(output, "w", encoding="utf-8") as out:
         out.write(page)

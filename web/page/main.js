@@ -18,6 +18,7 @@
 //   run.js        one run of the program
 //   input.js      the keyboard and the keys under the screen
 //   grammar.js    the grammar file's controls; kept_grammar.js keeps it
+//   built_in.js   a one-file page's own grammar, its shipped one
 //   share.js      the link to the present screen
 //   link_note.js  what of a link the page could not use, said
 //   link.js       a grammar carried by a link

@@ -21,6 +21,7 @@ import {
   linePace,
 } from './program.js';
 import { loadChoice } from './kept_grammar.js';
+import { builtInGrammar } from './built_in.js';
 
 // How long the program may work through input that was already there
 // before the page draws and lets the browser take keys, in milliseconds;
@@ -198,7 +199,8 @@ export async function start() {
     if (state.choice === undefined) state.choice = kept;
   }
   if (state.run !== current) return;
-  const chosen = state.choice;
+  // The shipped grammar is the module's own, or this page's own.
+  const chosen = state.choice === null ? builtInGrammar() : state.choice;
   const module = await nextModule((size) => (state.run === current ? current.read(size) : new Promise(() => {})));
   if (state.run !== current) return;
   current.attach(module);
@@ -230,7 +232,7 @@ export async function start() {
       : 'Running. Enter shows messages, l lists, . ends; Ctrl-D at an empty prompt ends the input.',
   );
   if (!touchOnly.matches) elements.keyboard.focus();
-  state.shipped = chosen === null;
+  state.shipped = state.choice === null;
   const second = startSecond(linkSeed(router.link()));
   state.seed = second % state.constants.clockSeeds;
   elements.seedLabel.textContent = String(state.seed);

@@ -1114,6 +1114,56 @@ test('the page in one file, opened from disk, shows the prompt and plays, fetchi
   await context.close();
 });
 
+// The one-file page with grammar (a file) as its shipped grammar, as make
+// web GRAMMAR=FILE writes it.
+let pagesMade = 0;
+function onePageWith(grammar) {
+  pagesMade += 1;
+  const out = path.join(scratch, `own-page-${pagesMade}.html`);
+  const made = spawnSync('python3', [path.join(ROOT, 'web', 'single_file.py'), SITE, out, '--grammar', grammar]);
+  assert.equal(made.status, 0, made.stderr.toString());
+  return out;
+}
+
+test("the one-file page of one's own grammar, opened from disk, plays that grammar's screen at a seed, the native program's", async () => {
+  // A UTF-8 source with a name the page's markup must keep as text.
+  const source = writeGrammar('cats<script>&.txt', CAT_GRAMMAR);
+  const lines = ['', '', '.'];
+  const native = runNative(asShiftJis(source), lines.join('\n') + '\n', CLOCK);
+  assert.equal(native.status, 0);
+  const file = onePageWith(source);
+  const page = await openPage({ clock: CLOCK, url: `file://${file}` });
+  const fetched = [];
+  page.on('request', (request) => fetched.push(request.url()));
+  await runSession(page, lines);
+  const screen = await readScreen(page);
+  assert.equal(screen.output, viewNative(native.bytes));
+  assert.ok(assertPhrasesFrom(screen.text, CAT_PHRASES) > 0, screen.output);
+  assert.equal(screen.grammar, 'cats<script>&.txt (UTF-8, converted)');
+  assert.equal(await page.$('#grammar-name script'), null);
+  assert.deepEqual(
+    fetched.filter((url) => !url.startsWith('data:') && url !== `file://${file}`),
+    [],
+  );
+  await closePage(page);
+
+  // A Shift-JIS data file travels as it is; the page's own Shipped grammar
+  // button comes back to it after another file.
+  const data = writeGrammar('kana.dat', KANA_GRAMMAR, { shiftJis: true });
+  const kana = await openPage({ url: `file://${onePageWith(data)}` });
+  await waitForPrompt(kana);
+  await loadGrammar(kana, writeGrammar('cats.dat', CAT_GRAMMAR, { shiftJis: true }));
+  await kana.waitForFunction(() => document.getElementById('grammar-name').textContent === 'cats.dat', WAIT);
+  await waitForPrompt(kana);
+  await kana.click('#shipped');
+  await kana.waitForFunction(() => document.getElementById('grammar-name').textContent === 'kana.dat', WAIT);
+  await waitForPrompt(kana);
+  await typeLine(kana, '');
+  await waitForPrompt(kana);
+  assert.ok(assertPhrasesFrom((await readScreen(kana)).text, KANA_PHRASES) > 0);
+  await closePage(kana);
+});
+
 // ---- Keyboard and screen readers ---------------------------------------------
 
 test('Tab alone reaches every control, each showing its focus; the status is announced; the cursor stands still without the focus', async () => {
