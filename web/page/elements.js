@@ -22,6 +22,8 @@ export const elements = {
   shareButton: byId('share'),
   shareLine: document.querySelector('.share-line'),
   shareLink: byId('share-link'),
+  attractButton: byId('attract'),
+  recordButton: byId('record'),
 };
 
 // A line of the page's own (not the program's) below the screen.

@@ -24,6 +24,7 @@ function sendLines(lines) {
   echo.textContent = text;
   state.run.inTurn(() => {
     showPending();
+    state.run.record(text);
     appendToScreen(echo);
     scrollToEnd();
   });

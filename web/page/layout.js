@@ -14,7 +14,7 @@ const BORDERS_PX = 4;
 // A pixel more than the 80 columns, so that glyph advances rounded up
 // never push the 80th column to the next row (the 81st needs 0.5em).
 const SLACK_PX = 1;
-const FULL_ROWS = 25;
+export const FULL_ROWS = 25;
 const FEWEST_ROWS = 12;
 const READABLE_PX = 16;
 export function fitScreen() {

@@ -23,19 +23,24 @@
 //   link_note.js  what of a link the page could not use, said
 //   link.js       a grammar carried by a link
 //   findings_count.js  the count of the findings listed below the screen
+//   modes.js      the visit's modes: attract mode and the overlay
+//   attract.js    attract mode, played by the module's reader
+//   record.js     the recording, downloaded
 import { state } from './state.js';
 import { loadConstants, seedIgnored } from './program.js';
 import { sayIgnored } from './link_note.js';
 import { router } from './router.js';
 import { startSettings, settingsFromLink, settingsRows } from './settings.js';
 import { openDoor } from './door.js';
-import { fitScreen, followWindow } from './layout.js';
+import { fitScreen, followWindow, FULL_ROWS } from './layout.js';
 import { start } from './run.js';
 import { followInput } from './input.js';
 import { followGrammarControls, useLinkedGrammar } from './grammar.js';
 import { followShare, grammarLink } from './share.js';
 import { elements } from './elements.js';
 import { resetScreen } from './screen.js';
+import { modesFromLink, followAttractControl } from './modes.js';
+import { followRecord } from './record.js';
 
 async function main() {
   // The screen, empty, with its cursor, while the module comes.
@@ -58,6 +63,7 @@ async function main() {
   router.onLink(async (link) => {
     if (state.constants === null) return;
     sayIgnored([...seedIgnored(link), ...settingsFromLink(link)]);
+    modesFromLink(link);
     await useLinkedGrammar(link, door);
     start();
   });
@@ -68,16 +74,23 @@ async function main() {
   state.constants = await loadConstants();
   const ignored = startSettings(router.link());
   sayIgnored([...seedIgnored(router.link()), ...ignored]);
+  modesFromLink(router.link());
 
   followWindow();
   followInput();
   followGrammarControls(door, () => router.go('screen'));
   followShare();
+  followAttractControl(start);
+  followRecord();
   elements.restartButton.addEventListener('click', () => start());
   // For the page's tests, which walk the settings' table and read the
   // module's constants.
   window.velmoranPage.settings = settingsRows;
   window.velmoranPage.constants = state.constants;
+  // The recording as Record gives it (text), and whether attract mode plays.
+  window.velmoranPage.recording = () => (state.run === null || state.run.module === null ? ''
+    : new TextDecoder('utf-8').decode(state.run.recording(FULL_ROWS)));
+  window.velmoranPage.attracting = () => state.run !== null && state.run.attract !== null;
 
   fitScreen();
   // The screen's font before the first run, so that nothing is laid out

@@ -2,7 +2,7 @@
 // typed, its output on the screen (at the line's pace, when there is a
 // line speed), its clock held at the second it starts from.
 import { firstLines } from '../shared/files.js';
-import { resultBytes } from '../shared/bridge.js';
+import { resultBytes, cString } from '../shared/bridge.js';
 import { state } from './state.js';
 import { elements, say, touchOnly } from './elements.js';
 import { router } from './router.js';
@@ -22,6 +22,8 @@ import {
 } from './program.js';
 import { loadChoice } from './kept_grammar.js';
 import { builtInGrammar } from './built_in.js';
+import { Attract } from './attract.js';
+import { attractBegun, attractEnded } from './modes.js';
 
 // How long the program may work through input that was already there
 // before the page draws and lets the browser take keys, in milliseconds;
@@ -41,6 +43,45 @@ class Run {
     this.module = null;
     this.baud = Number(state.settings.baud);
     this.line = null; // at a line speed, once the module is there
+    this.attract = null;   // attract mode's session, while it plays
+    this.played = null;    // the last one, for its recording
+    this.status = null;    // the program's exit status, once it ended
+    this.startedMs = performance.now();
+  }
+
+  // Attract mode from the start, the reader's seed the screen's: the
+  // module's session paces and shows the output, so no line of the
+  // page's own.
+  playByItself(seed) {
+    this.line = null;
+    this.attract = new Attract(this.module, seed, this.baud, {
+      show: (text) => {
+        this.show(text);
+        showPending();
+      },
+      type: (bytes) => this.type(bytes),
+      ended: () => this.attractOver(),
+    });
+    this.played = this.attract;
+  }
+
+  // A key or a tap: the reader gets up, the person takes the keys; the
+  // program's output from now on comes as when a person plays.
+  endAttract() {
+    if (this.attract === null) return;
+    const attract = this.attract;
+    attract.end();
+    if (this.attract === null) return;   // the session's end came with it
+    this.attract = null;
+    if (this.baud > 0) this.line = this.newLine(this.baud);
+    if (this.onAttractEnd) this.onAttractEnd(false);
+  }
+
+  // The session's steps are over: the program had ended.
+  attractOver() {
+    this.attract = null;
+    showPending();
+    if (this.onAttractEnd) this.onAttractEnd(true);
   }
 
   // The module this run plays, its line at the run's line speed.
@@ -57,6 +98,10 @@ class Run {
   // error and standard output alike, in the order written, decoded by
   // the module a block at a time.
   write(at, size) {
+    if (this.attract !== null) {
+      this.attract.written(this.module.HEAPU8.slice(at, at + size));
+      return;
+    }
     if (this.line !== null) {
       this.line.bytes(this.module.HEAPU8.slice(at, at + size));
       return;
@@ -85,7 +130,8 @@ class Run {
   // what is on the line comes at the new speed, or all of it now.
   setBaud(baud) {
     this.baud = baud;
-    if (this.module === null) return;
+    // Attract mode keeps the speed it started at, as the terminal's does.
+    if (this.module === null || this.attract !== null) return;
     if (baud === 0) {
       const line = this.line;
       this.line = null;
@@ -111,12 +157,32 @@ class Run {
 
   // Text for the screen; the bell rings instead of showing.
   show(text) {
+    if (this.played === null) this.record(text);
     if (text.includes(BELL)) {
       for (const c of text) if (c === BELL) ringBell();
       text = text.replaceAll(BELL, '');
     }
     state.pending += text;
     if (text.includes('\n') || state.pending.length > 4096) scheduleDraw();
+  }
+
+  // A person's session is recorded as it shows (web/bridge/record.cpp):
+  // the program's text and the echo of typed lines, at the page's clock.
+  record(text) {
+    if (text === '' || this.module === null) return;
+    const utf8 = cString(this.module, text);
+    this.module._webRecordShown(performance.now() - this.startedMs, utf8.at, utf8.size);
+    this.module._free(utf8.at);
+  }
+
+  // The recording of this run so far, asciicast v2, rows rows high:
+  // attract mode's, when the run began in it, else the person's.
+  recording(rows) {
+    if (this.played !== null) return this.played.recording(rows);
+    this.module._webRecording(rows);
+    const cast = resultBytes(this.module).slice();
+    this.module._webResultRelease();
+    return cast;
   }
 
   // The program reads at most size bytes: what is there of the input,
@@ -186,6 +252,7 @@ const isExitStatus = (e) => e && e.name === 'ExitStatus' && typeof e.status === 
 // the screen's link or the present second.
 export async function start() {
   if (state.run !== null && state.run.line !== null) state.run.line.stop();
+  if (state.run !== null && state.run.attract !== null) state.run.attract.stop();
   const current = new Run();
   state.run = current;
   resetScreen();
@@ -236,6 +303,16 @@ export async function start() {
   const second = startSecond(linkSeed(router.link()));
   state.seed = second % state.constants.clockSeeds;
   elements.seedLabel.textContent = String(state.seed);
+  if (state.modes.attract) {
+    current.playByItself(state.seed);
+    current.onAttractEnd = (over) => {
+      attractEnded();
+      if (over) finish(current, current.status);
+      else say('Attract mode ended: the keys are yours.');
+    };
+    attractBegun();
+    say('Attract mode: the forum plays by itself. A key or a tap ends it.');
+  }
   let status;
   try {
     holdClock(second);
@@ -255,6 +332,12 @@ export async function start() {
   }
   releaseClock();
   if (state.run !== current) return;
+  current.status = status;
+  // In attract mode the session shows the output's end in its turn.
+  if (current.attract !== null) {
+    current.attract.programEnd();
+    return;
+  }
   current.inTurn(() => {
     if (state.run !== current) return;
     current.endOutput();

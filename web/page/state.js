@@ -6,6 +6,8 @@ export const state = {
   constants: null,
   // Each setting's value by its name, as its row in settings.js has it.
   settings: {},
+  // The visit's modes as its link names them (modes.js): { attract, overlay }.
+  modes: { attract: false, overlay: false },
   // The current run (run.js), or null before the first one.
   run: null,
   // The grammar of this visit: the chosen file ({ name, bytes }), held
