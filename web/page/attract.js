@@ -21,11 +21,11 @@ export class Attract {
     this.session = module._attractCreate(seed >>> 0, baud >>> 0);
     if (this.session === 0) throw new Error('attract mode does not fit in the memory of the page');
     this.actions = { show, type, ended };
-    this.output = [];          // the program's bytes not handed over yet
+    this.output = []; // the program's bytes not handed over yet
     this.programEnded = false;
     this.startMs = performance.now();
     this.timer = 0;
-    this.step = null;          // the kind of the step waiting for its time
+    this.step = null; // the kind of the step waiting for its time
     this.woken = false;
     this.stopped = false;
   }
@@ -56,7 +56,7 @@ export class Attract {
     const m = this.module;
     for (const bytes of this.output.splice(0)) {
       const at = m._malloc(Math.max(1, bytes.length));
-      if (at === 0) throw new Error('the screen\'s bytes do not fit in the memory of the page');
+      if (at === 0) throw new Error("the screen's bytes do not fit in the memory of the page");
       m.HEAPU8.set(bytes, at);
       m._attractOutput(this.session, at, bytes.length);
       m._free(at);

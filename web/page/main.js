@@ -88,8 +88,10 @@ async function main() {
   window.velmoranPage.settings = settingsRows;
   window.velmoranPage.constants = state.constants;
   // The recording as Record gives it (text), and whether attract mode plays.
-  window.velmoranPage.recording = () => (state.run === null || state.run.module === null ? ''
-    : new TextDecoder('utf-8').decode(state.run.recording(FULL_ROWS)));
+  window.velmoranPage.recording = () =>
+    state.run === null || state.run.module === null
+      ? ''
+      : new TextDecoder('utf-8').decode(state.run.recording(FULL_ROWS));
   window.velmoranPage.attracting = () => state.run !== null && state.run.attract !== null;
 
   fitScreen();

@@ -43,9 +43,9 @@ class Run {
     this.module = null;
     this.baud = Number(state.settings.baud);
     this.line = null; // at a line speed, once the module is there
-    this.attract = null;   // attract mode's session, while it plays
-    this.played = null;    // the last one, for its recording
-    this.status = null;    // the program's exit status, once it ended
+    this.attract = null; // attract mode's session, while it plays
+    this.played = null; // the last one, for its recording
+    this.status = null; // the program's exit status, once it ended
     this.startedMs = performance.now();
   }
 
@@ -71,7 +71,7 @@ class Run {
     if (this.attract === null) return;
     const attract = this.attract;
     attract.end();
-    if (this.attract === null) return;   // the session's end came with it
+    if (this.attract === null) return; // the session's end came with it
     this.attract = null;
     if (this.baud > 0) this.line = this.newLine(this.baud);
     if (this.onAttractEnd) this.onAttractEnd(false);

@@ -32,7 +32,11 @@ function parseCast(text) {
   const lines = text.split('\n').filter((l) => l !== '');
   return { header: JSON.parse(lines[0]), events: lines.slice(1).map((l) => JSON.parse(l)) };
 }
-const textOf = (events) => events.map((e) => e[2]).join('').replaceAll('\r\n', '\n');
+const textOf = (events) =>
+  events
+    .map((e) => e[2])
+    .join('')
+    .replaceAll('\r\n', '\n');
 
 // The terminal's attract mode for seed at baud, recorded, for seconds of
 // its (real) time; its standard input a pipe that stays open and silent.
@@ -40,16 +44,32 @@ function terminalAttract(seed, baud, seconds) {
   const file = path.join(site.scratch, `terminal-${seed}-${baud}.cast`);
   // No line speed (the page's baud=0) is the launcher's without --baud.
   const line = baud > 0 ? ['--baud', String(baud)] : [];
-  const child = spawn(LAUNCHER, ['--shipped-grammar', '--seed', String(seed), ...line, '--attract',
-    '--record', file, '--exit-after', `${seconds}s`], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn(
+    LAUNCHER,
+    [
+      '--shipped-grammar',
+      '--seed',
+      String(seed),
+      ...line,
+      '--attract',
+      '--record',
+      file,
+      '--exit-after',
+      `${seconds}s`,
+    ],
+    { stdio: ['pipe', 'pipe', 'pipe'] },
+  );
   const out = [];
   child.stdout.on('data', (d) => out.push(d));
   child.stderr.on('data', (d) => out.push(d));
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => {
-      child.kill();
-      reject(new Error('velmoran --attract did not end by --exit-after'));
-    }, (seconds + 60) * 1000);
+    const timer = setTimeout(
+      () => {
+        child.kill();
+        reject(new Error('velmoran --attract did not end by --exit-after'));
+      },
+      (seconds + 60) * 1000,
+    );
     child.on('exit', (status) => {
       clearTimeout(timer);
       if (status !== 0) reject(new Error(`velmoran --attract: status ${status}: ${Buffer.concat(out)}`));
@@ -61,15 +81,20 @@ function terminalAttract(seed, baud, seconds) {
 // Waits until the page's recording holds an event at or after seconds of
 // its virtual time; returns the recording and the screen read with it.
 async function playUntil(page, seconds) {
-  await page.waitForFunction((s) => {
-    const lines = window.velmoranPage.recording().trim().split('\n');
-    return lines.length > 1 && JSON.parse(lines[lines.length - 1])[0] >= s;
-  }, { timeout: (seconds + 90) * 1000, polling: 200 }, seconds);
+  await page.waitForFunction(
+    (s) => {
+      const lines = window.velmoranPage.recording().trim().split('\n');
+      return lines.length > 1 && JSON.parse(lines[lines.length - 1])[0] >= s;
+    },
+    { timeout: (seconds + 90) * 1000, polling: 200 },
+    seconds,
+  );
   // The screen's text (without the cursor) read with the recording.
   return page.evaluate(() => {
     let text = '';
     const walk = document.createTreeWalker(document.getElementById('text'), NodeFilter.SHOW_TEXT);
-    for (let node = walk.nextNode(); node !== null; node = walk.nextNode()) if (!node.parentElement.closest('.cursor')) text += node.data;
+    for (let node = walk.nextNode(); node !== null; node = walk.nextNode())
+      if (!node.parentElement.closest('.cursor')) text += node.data;
     return { cast: window.velmoranPage.recording(), attracting: window.velmoranPage.attracting(), text };
   });
 }
@@ -81,10 +106,13 @@ function asciinemaCat(file) {
   return run.stdout.toString('utf8').replaceAll('\r\n', '\n');
 }
 
-test('#attract=1 with seed= and baud= plays the terminal\'s screen by itself, and Record gives the terminal\'s events at its times', async () => {
+test("#attract=1 with seed= and baud= plays the terminal's screen by itself, and Record gives the terminal's events at its times", async () => {
   // A bounded stretch of virtual time, within what both have played.
   const STRETCH = 9;
-  for (const [seed, baud] of [[4242, 9600], [777, 0]]) {
+  for (const [seed, baud] of [
+    [4242, 9600],
+    [777, 0],
+  ]) {
     const terminal = terminalAttract(seed, baud, STRETCH + 3);
     const page = await openPage({ link: `#seed=${seed}&baud=${baud}&attract=1` });
     const played = await playUntil(page, STRETCH + 1);
@@ -163,15 +191,27 @@ test('the Attract mode control starts the screen again played by itself; Record 
   // Record downloads that recording, as a file named by the seed.
   const downloads = fs.mkdtempSync(path.join(site.scratch, 'downloads-'));
   const cdp = await person.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: person.browserContext().id });
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: downloads,
+    browserContextId: person.browserContext().id,
+  });
   await person.click('#record');
   const file = path.join(downloads, 'velmoran-seed-31.cast');
   for (let tries = 0; !fs.existsSync(file) && tries < 200; tries += 1) await new Promise((r) => setTimeout(r, 100));
   assert.equal(fs.readFileSync(file, 'utf8'), await person.evaluate(() => window.velmoranPage.recording()));
-  assert.equal(await person.evaluate(() => document.activeElement.id), 'keyboard', 'the keyboard is not back on the screen');
+  assert.equal(
+    await person.evaluate(() => document.activeElement.id),
+    'keyboard',
+    'the keyboard is not back on the screen',
+  );
   // Both controls are buttons, named, in the Tab order.
   for (const id of ['attract', 'record']) {
-    const control = await person.$eval(`#${id}`, (n) => ({ tag: n.tagName, name: n.textContent.trim(), tab: n.tabIndex }));
+    const control = await person.$eval(`#${id}`, (n) => ({
+      tag: n.tagName,
+      name: n.textContent.trim(),
+      tab: n.tabIndex,
+    }));
     assert.equal(control.tag, 'BUTTON');
     assert.notEqual(control.name, '');
     assert.ok(control.tab >= 0);
@@ -188,7 +228,11 @@ async function pixels(page, png) {
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
-    return { width: bitmap.width, height: bitmap.height, data: Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data) };
+    return {
+      width: bitmap.width,
+      height: bitmap.height,
+      data: Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data),
+    };
   }, png);
   await blank.close();
   return out;
@@ -209,7 +253,8 @@ test('#overlay=1: the screen alone, every pixel outside its characters fully tra
         if (/\s/.test(node.data[i])) continue;
         range.setStart(node, i);
         range.setEnd(node, i + 1);
-        for (const r of range.getClientRects()) if (r.bottom > 0 && r.top < innerHeight) boxes.push([r.left, r.top, r.right, r.bottom]);
+        for (const r of range.getClientRects())
+          if (r.bottom > 0 && r.top < innerHeight) boxes.push([r.left, r.top, r.right, r.bottom]);
       }
     }
     return {
@@ -221,8 +266,10 @@ test('#overlay=1: the screen alone, every pixel outside its characters fully tra
   });
   assert.equal(layout.header, 'none');
   // The stated size: 1024x800 holds the 80x25 screen at 24 px.
-  assert.ok(layout.size >= 24 && layout.screen[2] <= viewport.width && layout.screen[3] <= viewport.height,
-    JSON.stringify(layout.screen) + ` at ${layout.size}px`);
+  assert.ok(
+    layout.size >= 24 && layout.screen[2] <= viewport.width && layout.screen[3] <= viewport.height,
+    JSON.stringify(layout.screen) + ` at ${layout.size}px`,
+  );
   assert.ok(layout.boxes.length > 100);
   const shot = await pixels(page, await page.screenshot({ omitBackground: true, encoding: 'base64' }));
   // A pixel is the text's when it is within a character's box (a pixel
@@ -230,7 +277,8 @@ test('#overlay=1: the screen alone, every pixel outside its characters fully tra
   const inText = new Uint8Array(shot.width * shot.height);
   for (const [l, t, r, b] of layout.boxes) {
     for (let y = Math.max(0, Math.floor(t) - 1); y < Math.min(shot.height, Math.ceil(b) + 1); y += 1)
-      for (let x = Math.max(0, Math.floor(l) - 1); x < Math.min(shot.width, Math.ceil(r) + 1); x += 1) inText[y * shot.width + x] = 1;
+      for (let x = Math.max(0, Math.floor(l) - 1); x < Math.min(shot.width, Math.ceil(r) + 1); x += 1)
+        inText[y * shot.width + x] = 1;
   }
   let opaqueOutside = 0;
   let opaqueInside = 0;
