@@ -2,7 +2,8 @@
 from disk (file://) as well as served: the style with the font inside it,
 the program's script, the WebAssembly (handed to the module as bytes, so
 that nothing is fetched) and the page's script, all in the one file, and
-the font's licence as a link to its own text. With --grammar, the page
+the font's licence as a link to its own text, and the grammar studio
+with its worker and its sources. With --grammar, the page
 carries that grammar file (a Shift-JIS data file or a UTF-8 source, its
 bytes as they are) as its shipped grammar, in a JSON element that the
 page reads (web/page/built_in.js) and the studio's Save as a page writes
@@ -42,6 +43,12 @@ def grammar_element(name, data):
     return f'<script type="application/json" id="velmoran-grammar">{text}</script>\n'
 
 
+def script_string(value):
+    # JSON is JavaScript; "</" written "<\\/" so that nothing in it ends
+    # the script early.
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":")).replace("</", "<\\/")
+
+
 def replace_once(page, old, new):
     if page.count(old) != 1:
         sys.exit(f"single_file: index.html does not hold {old!r} once")
@@ -64,13 +71,18 @@ def main():
     wasm = base64.b64encode(read(site, "velmoran.wasm", "rb")).decode("ascii")
     program = (f'window.velmoranWasm = Uint8Array.from(atob("{wasm}"), (c) => c.charCodeAt(0));\n'
                + read(site, "velmoran.js"))
-    # The grammar studio opens the shipped source and the starter from the
-    # site, which a file opened from disk cannot fetch: the one file leaves
-    # it out.
-    for studio in ('<link rel="stylesheet" href="studio/studio.css">\n',
-                   '<a class="button" href="#studio" id="studio-open">Grammar studio</a>\n',
-                   '<script src="studio/studio.js"></script>\n'):
-        page = replace_once(page, studio, "")
+    # The grammar studio, whole: its style, its script, its worker's text
+    # (run from a Blob, which a file opened from disk allows, after the
+    # program's own text, so that it fetches nothing), and the sources it
+    # opens, which a file opened from disk cannot fetch.
+    page = replace_once(page, '<link rel="stylesheet" href="studio/studio.css">',
+                        f"<style>\n{read(site, 'studio/studio.css')}\n</style>")
+    worker = read(site, "velmoran.js") + "\n" + read(site, "studio/worker.js")
+    files = {name: read(site, f"studio/{name}") for name in ("natterix.txt", "starter.txt")}
+    studio = (f"window.velmoranWorkerSource = {script_string(worker)};\n"
+              f"window.velmoranStudioFiles = {script_string(files)};\n"
+              + read(site, "studio/studio.js"))
+    page = replace_once(page, '<script src="studio/studio.js"></script>', inline_script(studio, "studio.js"))
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', f"<style>\n{style}\n</style>")
     page = replace_once(page, 'href="DotGothic16-LICENSE.txt"', f'href="{licence}"')
     own = ""

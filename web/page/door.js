@@ -6,7 +6,8 @@
 import { elements } from './elements.js';
 import { showFindingsCount } from './findings_count.js';
 
-// page: { play(name, bytes), go(view), view(), grammarLink(bytes) } of the
+// page: { play(name, bytes), go(view), view(), grammarLink(bytes),
+// builtInGrammar() } of the
 // page's own parts.
 export function openDoor(page) {
   let studio = null;
@@ -33,17 +34,23 @@ export function openDoor(page) {
     // kept for the next visit stays as it was), and shows the screen.
     play(name, bytes) {
       page.play(name, bytes);
+      // Its findings below the screen, as for a file loaded there.
+      inside.grammarChosen({ name, bytes, fromStudio: true });
       page.go('screen');
     },
     // The link to a grammar's screen (share.js's grammarLink): resolves to
     // { link } or { tooLong: why there is none }.
     grammarLink: (bytes) => page.grammarLink(bytes),
+    // The grammar a saved page carries as its shipped one, or null
+    // (built_in.js's builtInGrammar).
+    builtInGrammar: () => page.builtInGrammar(),
     // The screen, or the studio ('screen', 'studio').
     go: (view) => page.go(view),
     // listener(chosen) hears of each grammar the screen's own controls
     // choose: { name, bytes } for a file (bytes null when the page refused
-    // it unread; linked: true for a grammar a link carried), null for the
-    // shipped grammar.
+    // it unread; linked: true for a grammar a link carried, fromStudio:
+    // true for the studio's Play, kept: true for the file kept from the
+    // last visit), null for the shipped grammar.
     onGrammarChosen(listener) {
       chosenListeners.push(listener);
     },

@@ -28,6 +28,7 @@
 //   record.js     the recording, downloaded
 import { state } from './state.js';
 import { loadConstants, seedIgnored } from './program.js';
+import { builtInGrammar } from './built_in.js';
 import { sayIgnored } from './link_note.js';
 import { router } from './router.js';
 import { startSettings, settingsFromLink, settingsRows } from './settings.js';
@@ -36,6 +37,7 @@ import { fitScreen, followWindow, FULL_ROWS } from './layout.js';
 import { start } from './run.js';
 import { followInput } from './input.js';
 import { followGrammarControls, useLinkedGrammar } from './grammar.js';
+import { loadChoice } from './kept_grammar.js';
 import { followShare, grammarLink } from './share.js';
 import { elements } from './elements.js';
 import { resetScreen } from './screen.js';
@@ -55,6 +57,7 @@ async function main() {
     go: (view) => router.go(view),
     view: () => router.view(),
     grammarLink,
+    builtInGrammar,
   });
   router.onView((view) => door.showView(view));
   // A link opened on the page that is already showing starts its screen,
@@ -101,6 +104,12 @@ async function main() {
     ? document.fonts.load('16px "DotGothic16"', 'あA').catch(() => null)
     : Promise.resolve();
   await useLinkedGrammar(router.link(), door);
+  // Else the file kept from the last visit, its findings shown as for a
+  // file loaded now.
+  if (state.choice === undefined) {
+    state.choice = await loadChoice();
+    if (state.choice !== null) door.grammarChosen({ ...state.choice, kept: true });
+  }
   fontReady.then(() => {
     fitScreen();
     start();

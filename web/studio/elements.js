@@ -8,13 +8,16 @@ export const el = (tag, props = {}, ...children) => {
 };
 export const button = (text, id) => el('button', { type: 'button', id, textContent: text });
 
-const shippedButton = button('Shipped grammar', 'studio-shipped');
+// The shipped grammar's source, to edit (the page's own Shipped grammar
+// plays it instead).
+const shippedButton = button('Shipped source', 'studio-shipped');
 const starterButton = button('Starter', 'studio-starter');
 const fileInput = el('input', { type: 'file', id: 'studio-file', accept: '.txt,text/plain' });
 const loadLabel = el('label', { className: 'button' }, 'Open a source…', fileInput);
 const draftButton = Object.assign(button('My draft', 'studio-my-draft'), { hidden: true });
 const playButton = button('Play', 'studio-play');
 const shareButton = button('Share', 'studio-share');
+const savePageButton = button('Save as a page', 'studio-save-page');
 const shareLink = el('input', { id: 'studio-share-link', readOnly: true, 'aria-label': 'link to this grammar' });
 const shareLine = el(
   'p',
@@ -48,6 +51,7 @@ const section = el(
     draftButton,
     playButton,
     shareButton,
+    savePageButton,
     sourceButton,
     dataButton,
     closeLink,
@@ -90,6 +94,7 @@ export const parts = {
   draftButton,
   playButton,
   shareButton,
+  savePageButton,
   shareLink,
   shareLine,
   sourceButton,

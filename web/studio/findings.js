@@ -11,6 +11,10 @@ import { ask } from './calls.js';
 import { showRules, showPhrases } from './phrases.js';
 
 export const FINDINGS_SHOWN = 200;
+// The most findings marked on their lines in the editor: marking tens of
+// thousands (a large generated source) holds up the page's thread for
+// half a second at each check. The list has them all.
+const FINDINGS_MARKED = 2000;
 
 export async function refresh() {
   if (studio.editor === null) return;
@@ -43,12 +47,19 @@ async function refreshOnce() {
   }
   // The source changed meanwhile: its own check comes next.
   if (studio.refreshAgain) return;
+  // Rules unchanged (null): the last check's.
+  const rulesChanged = checked.answer.rules !== null;
+  if (!rulesChanged) checked.answer.rules = studio.checked !== null ? studio.checked.rules : [];
   studio.checked = checked.answer;
   parts.section.dataset.worker = studio.worker;
   parts.section.dataset.checkMs = checked.ms.toFixed(1);
+  const drawn = performance.now();
   drawFindings();
-  studio.editor.showFindings(studio.checked.findings);
-  showRules(studio.checked.rules);
+  studio.editor.showFindings(studio.checked.findings.slice(0, FINDINGS_MARKED));
+  if (rulesChanged) showRules(studio.checked.rules);
+  // What the page's own thread spent on the answer (the benchmark's).
+  parts.section.dataset.drawMs = (performance.now() - drawn).toFixed(1);
+  parts.section.dataset.findings = String(studio.checked.findings.length);
   await showPhrases();
   parts.section.dataset.refreshMs = (performance.now() - started).toFixed(1);
 }
@@ -61,7 +72,8 @@ export function drawFindings() {
   parts.summary.textContent =
     findings.length === 0
       ? 'natterix check finds nothing.'
-      : `${errors} error${errors === 1 ? '' : 's'}, ${findings.length - errors} warning${findings.length - errors === 1 ? '' : 's'}.`;
+      : `${errors} error${errors === 1 ? '' : 's'}, ${findings.length - errors} warning${findings.length - errors === 1 ? '' : 's'}` +
+        (findings.length > FINDINGS_MARKED ? ` (the first ${FINDINGS_MARKED} marked in the editor).` : '.');
   parts.findingList.textContent = '';
   const { first, rest } = firstOf(findings, studio.allFindings ? findings.length : FINDINGS_SHOWN);
   for (const finding of first) {

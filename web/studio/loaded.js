@@ -36,10 +36,13 @@ export function showLoadedFindings(door) {
       answer.findings.map((f) => f.text.replace(/\n$/, '')),
       FINDINGS_SHOWN,
     );
+    box.append(el('p', { textContent: `natterix check ${name}:` }), el('pre', { textContent: lines.join('\n') }));
+    // The studio's own source is in the studio already.
+    if (chosen.fromStudio) return;
     const edit = button('Edit it in the studio', 'loaded-edit');
     edit.addEventListener('click', async () => {
       if (await openBytes(name, bytes)) door.go('studio');
     });
-    box.append(el('p', { textContent: `natterix check ${name}:` }), el('pre', { textContent: lines.join('\n') }), edit);
+    box.append(edit);
   });
 }

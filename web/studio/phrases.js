@@ -9,11 +9,9 @@ import { ask } from './calls.js';
 
 const PHRASES = 10;
 
-// The rule list, made again only when the rules (or their lines) changed.
+// The rule list, made again only when the rules (or their lines) changed
+// (the worker does not send them again when they did not).
 export function showRules(rules) {
-  const shown = rules.map((r) => `${r.name}\n${r.line}`).join('\n');
-  if (shown === studio.rulesShown) return;
-  studio.rulesShown = shown;
   const was = parts.ruleSelect.value;
   parts.ruleSelect.textContent = '';
   const start = studio.constants.startSymbol;

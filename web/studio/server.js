@@ -30,9 +30,21 @@ export function makeServer(makeModule) {
     return bytes;
   };
 
+  // The rules of the last check, as one string: a check whose rules are
+  // the same answers rules: null, so that the page is not sent them again
+  // (a large source has hundreds of thousands).
+  let rulesSent = '';
+  const checkSource = (m) => {
+    const checked = verbs.check(m, name, source());
+    const rules = checked.rules.map((r) => `${r.name}\n${r.line}`).join('\n');
+    if (rules === rulesSent) checked.rules = null;
+    rulesSent = rules;
+    return checked;
+  };
+
   const answers = {
     constants: (m) => verbs.constants(m),
-    check: (m) => verbs.check(m, name, source()),
+    check: checkSource,
     phrases: (m, { rule, seed, count }) => verbs.phrases(m, name, source(), rule, seed, count),
     derivation: (m, { rule, seed, index }) => verbs.derivation(m, name, source(), rule, seed, index),
     build: (m) => verbs.build(m, name, source()),

@@ -15,6 +15,11 @@ const CHECK_DELAY_MS = 300; // after typing stops
 // keeping would make the whole text again as typing stops); a longer
 // source lasts the visit, and says so.
 const LONGEST_KEPT_DRAFT = 2000000;
+// A draft longer than this, in characters, is kept as the page is hidden
+// or goes, not as typing stops: making its text and keeping it takes the
+// page's thread long enough to hold up a key (a tenth of a second at a
+// million characters).
+const LONGEST_DRAFT_KEPT_AT_PAUSES = 250000;
 
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 const say = (text) => {
@@ -54,7 +59,7 @@ export function onChange(changes) {
   parts.section.dataset.settled = 'false';
   studio.checkTimer = setTimeout(() => {
     studio.checkTimer = 0;
-    keepDraft();
+    if (studio.editor.view.state.doc.length <= LONGEST_DRAFT_KEPT_AT_PAUSES) keepDraft();
     refresh();
   }, CHECK_DELAY_MS);
 }
@@ -76,14 +81,32 @@ function use(name, text, { fromLink = false } = {}) {
   refresh();
 }
 
+// The shipped grammar's source, and the name it goes by: the grammar a
+// saved page carries built in goes by its own.
+export const SHIPPED = 'natterix.txt';
+export function shippedName(file) {
+  const builtIn = file === SHIPPED ? window.velmoranPage.builtInGrammar() : null;
+  return builtIn === null ? file : builtIn.name.replace(/\.dat$/i, '.txt');
+}
+
 export async function fetchText(file) {
+  // A page saved from the studio: its shipped source is the grammar built
+  // into it, read by the module (a data file decoded).
+  const builtIn = file === SHIPPED ? window.velmoranPage.builtInGrammar() : null;
+  if (builtIn !== null) {
+    const source = (await ask('sourceText', { bytes: builtIn.bytes })).answer;
+    if (source === null) throw new Error(`${builtIn.name} holds bytes that are no characters`);
+    return source.text;
+  }
+  // The one-file page carries the studio's sources.
+  if (window.velmoranStudioFiles) return window.velmoranStudioFiles[file];
   const response = await fetch(`studio/${file}`);
   if (!response.ok) throw new Error(`${file}: ${response.status}`);
   return response.text();
 }
 async function useShipped(file) {
   try {
-    use(file, await fetchText(file));
+    use(shippedName(file), await fetchText(file));
   } catch (e) {
     say(` (could not be had: ${e.message})`);
   }
@@ -171,7 +194,7 @@ export async function openBytes(name, bytes) {
 // The source's controls; keys typed just before the page goes are kept
 // all the same.
 export function followSourceControls() {
-  parts.shippedButton.addEventListener('click', () => useShipped('natterix.txt'));
+  parts.shippedButton.addEventListener('click', () => useShipped(SHIPPED));
   parts.starterButton.addEventListener('click', () => useShipped('starter.txt'));
   parts.draftButton.addEventListener('click', backToDraft);
   parts.fileInput.addEventListener('change', () => {
@@ -181,5 +204,8 @@ export function followSourceControls() {
   });
   window.addEventListener('pagehide', () => {
     if (studio.editor !== null) keepDraft();
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && studio.editor !== null) keepDraft();
   });
 }

@@ -17,9 +17,6 @@ export const studio = {
   checkTimer: 0,
   refreshing: false,
   refreshAgain: false,
-  // The rules the rule list shows, as one string, so that it is made
-  // again only when they change.
-  rulesShown: '',
   // The source came from a link: the author's own draft is kept apart
   // (not overwritten by this one) until they go back to it; a linked
   // grammar that came before the editor, to open once it is there.

@@ -10,7 +10,16 @@ import { createEditor } from './editor.js';
 import { studio, sourceBytes } from './state.js';
 import { parts, el } from './elements.js';
 import { startCalls, ask, tellSource } from './calls.js';
-import { keptDraft, onChange, fetchText, openFile, openLinked, followSourceControls } from './source.js';
+import {
+  keptDraft,
+  onChange,
+  fetchText,
+  openFile,
+  openLinked,
+  followSourceControls,
+  SHIPPED,
+  shippedName,
+} from './source.js';
 import { refresh } from './findings.js';
 import { followPhraseControls } from './phrases.js';
 import { showLoadedFindings } from './loaded.js';
@@ -54,6 +63,41 @@ async function share() {
   }
 }
 
+// Save as a page: the site's one-file page (velmoran-page.html), the
+// source put in it as its own grammar, as web/single_file.py --grammar
+// puts one (a JSON element before the program, "<" escaped so that
+// nothing in a name ends it: the same bytes), downloaded. A page opened
+// from disk cannot read itself, and says so.
+const PROGRAM_SCRIPT = '<script>\nwindow.velmoranWasm = ';
+const OWN_GRAMMAR = /<script type="application\/json" id="velmoran-grammar">[^<]*<\/script>\n/;
+async function saveAsPage() {
+  let page;
+  try {
+    const response = await fetch('velmoran-page.html');
+    if (!response.ok) throw new Error(`velmoran-page.html: ${response.status}`);
+    page = await response.text();
+  } catch (e) {
+    parts.note.textContent =
+      location.protocol === 'file:'
+        ? ' (a page opened from disk cannot read itself to save a copy: save it from the site, or make web GRAMMAR=FILE)'
+        : ` (no page: ${e.message})`;
+    return;
+  }
+  page = page.replace(OWN_GRAMMAR, '');
+  const at = page.indexOf(PROGRAM_SCRIPT);
+  if (at < 0) {
+    parts.note.textContent = ' (no page: velmoran-page.html is not the one-file page)';
+    return;
+  }
+  const bytes = sourceBytes();
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  const own = JSON.stringify({ name: studio.sourceName, bytes: btoa(binary) }).replaceAll('<', '\\u003c');
+  const saved = `${page.slice(0, at)}<script type="application/json" id="velmoran-grammar">${own}</script>\n${page.slice(at)}`;
+  download('velmoran-page.html', new TextEncoder().encode(saved), 'text/html;charset=utf-8');
+  parts.note.textContent = ` (saved as velmoran-page.html, ${(saved.length / (1024 * 1024)).toFixed(1)} MB, ${studio.sourceName} in it)`;
+}
+
 // Play, the downloads and the way back.
 function followBar() {
   parts.playButton.addEventListener('click', () => door.play(studio.sourceName, sourceBytes()));
@@ -75,6 +119,7 @@ function followBar() {
     download('Natterix.dat', made.data, 'application/octet-stream');
   });
   parts.shareButton.addEventListener('click', share);
+  parts.savePageButton.addEventListener('click', saveAsPage);
   parts.closeLink.addEventListener('click', (event) => {
     event.preventDefault();
     door.go('screen');
@@ -104,7 +149,8 @@ door.attachStudio({
   if (draft) studio.sourceName = draft.name || studio.sourceName;
   else {
     try {
-      text = await fetchText('natterix.txt');
+      studio.sourceName = shippedName(SHIPPED);
+      text = await fetchText(SHIPPED);
     } catch (e) {
       parts.note.textContent = ` (the shipped source could not be had: ${e.message})`;
     }

@@ -1107,7 +1107,8 @@ test('the page in one file, opened from disk, shows the prompt and plays, fetchi
   assert.ok(screen.text.includes(`\n--> \n${SEPARATOR}\n`));
   assert.deepEqual([...new Set(await fontsUsed(page, '#text'))], ['DotGothic16']);
   assert.deepEqual(
-    fetched.filter((url) => !url.startsWith('data:') && url !== `file://${file}`),
+    // The studio's worker comes from a Blob of the page's own text.
+    fetched.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:') && url !== `file://${file}`),
     [],
   );
   assert.deepEqual(errors, []);

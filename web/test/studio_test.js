@@ -551,6 +551,29 @@ test("a grammar file loaded on the page shows all of natterix check's findings",
   await context.close();
 });
 
+test("Play of a source that does not load, and a broken file kept from the last visit, show natterix check's findings below the screen", async () => {
+  const broken = [HEADER, '＠文', '＝あ', '＠あ', '絵😀文字', ''].join('\n');
+  const page = await openStudio();
+  await pasteSource(page, broken);
+  await settled(page);
+  const name = await page.$eval('#studio-name', (n) => n.textContent);
+  const expected = natterix('check', writeScratch(name, broken)).toString('utf8').trimEnd();
+  await page.click('#studio-play');
+  await page.waitForFunction(() => !document.getElementById('loaded-findings').hidden, WAIT);
+  assert.equal(await page.$eval('#loaded-findings pre', (p) => p.textContent), expected);
+  // The source is the studio's already: no way there to open it again.
+  assert.equal(await page.$('#loaded-edit'), null);
+
+  // Loaded on the page, kept, and found broken again on the next visit.
+  await (await page.$('#grammar-file')).uploadFile(path.join(scratch, name));
+  await page.waitForFunction((n) => document.getElementById('grammar-name').textContent === n, WAIT, name);
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('loaded-findings').hidden, WAIT);
+  assert.equal(await page.$eval('#loaded-findings pre', (p) => p.textContent), expected);
+  assert.equal(await page.$eval('#grammar-name', (n) => n.textContent), name);
+  await closePage(page);
+});
+
 test('a file dropped on the open studio is opened in it, and the screen goes on as it was', async () => {
   const page = await openStudio();
   const before = await page.$eval('#grammar-name', (n) => n.textContent);
@@ -567,4 +590,72 @@ test('a file dropped on the open studio is opened in it, and the screen goes on 
   assert.ok((await findings(page)).some((f) => f.kind === 'undefined' && f.line === 3));
   assert.equal(await page.$eval('#grammar-name', (n) => n.textContent), before);
   await closePage(page);
+});
+
+test('Save as a page downloads the one-file page with the source built in, as make web GRAMMAR=FILE makes it; opened from disk it plays that grammar, its studio checking', async () => {
+  const downloads = fs.mkdtempSync(path.join(scratch, 'page-'));
+  const context = await site.browser.createBrowserContext({
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+  });
+  const page = await openStudio(context);
+  const source = [HEADER, '＠文', '＝いま＋ことば', '＠いま', '頁の中で', '＠ことば', '生まれた一句。', ''].join('\n');
+  await pasteSource(page, source);
+  await settled(page);
+  await page.click('#studio-save-page');
+  const saved = path.join(downloads, 'velmoran-page.html');
+  for (let i = 0; i < 400 && !fs.existsSync(saved); i += 1) await new Promise((r) => setTimeout(r, 50));
+  await page.waitForFunction(
+    () => /saved as velmoran-page\.html/.test(document.getElementById('studio-note').textContent),
+    WAIT,
+  );
+  const name = await page.$eval('#studio-name', (n) => n.textContent);
+  await context.close();
+
+  // The same file as web/single_file.py makes with the grammar (make web GRAMMAR=FILE).
+  writeScratch(name, source);
+  const made = path.join(scratch, 'made-page.html');
+  const python = spawnSync('python3', [
+    path.join(ROOT, 'web', 'single_file.py'),
+    SITE,
+    made,
+    '--grammar',
+    path.join(scratch, name),
+  ]);
+  assert.equal(python.status, 0, python.stderr.toString());
+  assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(made)), 'Save as a page and single_file.py differ');
+
+  const fromDisk = await site.browser.createBrowserContext();
+  const opened = await fromDisk.newPage();
+  const fetched = [];
+  opened.on('request', (request) => fetched.push(request.url()));
+  opened.errors = [];
+  opened.on('pageerror', (error) => opened.errors.push(error.message));
+  await opened.goto(`file://${saved}`);
+  await opened.waitForFunction(
+    () => document.getElementById('text').textContent.includes('頁の中で生まれた一句。'),
+    WAIT,
+  );
+  assert.ok((await opened.$eval('#grammar-name', (n) => n.textContent)).startsWith(name));
+  // Its studio, whole: the built-in source as its shipped source, checked.
+  await opened.click('#studio-open');
+  await opened.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true', WAIT);
+  await opened.click('#studio-shipped');
+  await opened.waitForFunction((n) => document.getElementById('studio-name').textContent === n, WAIT, name);
+  assert.equal(await editorText(opened), source);
+  await opened.click('#studio-editor .cm-content');
+  await opened.keyboard.down('Control');
+  await opened.keyboard.press('End');
+  await opened.keyboard.up('Control');
+  await opened.keyboard.type('＝未定義\n');
+  await opened.waitForFunction(
+    () => [...document.querySelectorAll('#studio-findings li')].some((i) => i.dataset.kind === 'undefined'),
+    WAIT,
+  );
+  console.log(`# the one-file page's studio answered by: ${await opened.$eval('#studio', (s) => s.dataset.worker)}`);
+  assert.deepEqual(
+    fetched.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:') && url !== `file://${saved}`),
+    [],
+  );
+  assert.deepEqual(opened.errors, []);
+  await fromDisk.close();
 });
