@@ -24,6 +24,8 @@ export const elements = {
   shareLink: byId('share-link'),
   attractButton: byId('attract'),
   recordButton: byId('record'),
+  pictureButton: byId('picture'),
+  animationButton: byId('animation'),
 };
 
 // A line of the page's own (not the program's) below the screen.

@@ -25,7 +25,8 @@
 //   findings_count.js  the count of the findings listed below the screen
 //   modes.js      the visit's modes: attract mode and the overlay
 //   attract.js    attract mode, played by the module's reader
-//   record.js     the recording, downloaded
+//   record.js     the recording and the pictures, downloaded
+//   picture.js    the pictures, drawn one byte a column
 import { state } from './state.js';
 import { loadConstants, seedIgnored } from './program.js';
 import { builtInGrammar } from './built_in.js';
@@ -33,7 +34,7 @@ import { sayIgnored } from './link_note.js';
 import { router } from './router.js';
 import { startSettings, settingsFromLink, settingsRows } from './settings.js';
 import { openDoor } from './door.js';
-import { fitScreen, followWindow, FULL_ROWS } from './layout.js';
+import { fitScreen, followWindow } from './layout.js';
 import { start } from './run.js';
 import { followInput } from './input.js';
 import { followGrammarControls, useLinkedGrammar } from './grammar.js';
@@ -42,7 +43,7 @@ import { followShare, grammarLink } from './share.js';
 import { elements } from './elements.js';
 import { resetScreen } from './screen.js';
 import { modesFromLink, followAttractControl } from './modes.js';
-import { followRecord } from './record.js';
+import { followRecord, recordingText, screenPicture, recordingAnimation } from './record.js';
 
 async function main() {
   // The screen, empty, with its cursor, while the module comes.
@@ -90,11 +91,11 @@ async function main() {
   // module's constants.
   window.velmoranPage.settings = settingsRows;
   window.velmoranPage.constants = state.constants;
-  // The recording as Record gives it (text), and whether attract mode plays.
-  window.velmoranPage.recording = () =>
-    state.run === null || state.run.module === null
-      ? ''
-      : new TextDecoder('utf-8').decode(state.run.recording(FULL_ROWS));
+  // The recording as Record gives it (text), the pictures as a canvas
+  // and the animation's bytes, and whether attract mode plays.
+  window.velmoranPage.recording = () => (state.run === null || state.run.module === null ? '' : recordingText());
+  window.velmoranPage.picture = (size) => screenPicture(size);
+  window.velmoranPage.animation = (size) => recordingAnimation(size);
   window.velmoranPage.attracting = () => state.run !== null && state.run.attract !== null;
 
   fitScreen();

@@ -13,7 +13,15 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
 const { useSite } = require('./browser');
-const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, typeLine, closePage } = require('./page_support');
+const {
+  WAIT,
+  openPage: openSitePage,
+  readScreen,
+  waitForPrompt,
+  typeLine,
+  closePage,
+  decodeImages,
+} = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -206,7 +214,7 @@ test('the Attract mode control starts the screen again played by itself; Record 
     'the keyboard is not back on the screen',
   );
   // Both controls are buttons, named, in the Tab order.
-  for (const id of ['attract', 'record']) {
+  for (const id of ['attract', 'record', 'picture', 'animation']) {
     const control = await person.$eval(`#${id}`, (n) => ({
       tag: n.tagName,
       name: n.textContent.trim(),
@@ -218,25 +226,6 @@ test('the Attract mode control starts the screen again played by itself; Record 
   }
   await closePage(person);
 });
-
-// The pixels of a PNG (base64) as RGBA, decoded by the browser on a page
-// of its own.
-async function pixels(page, png) {
-  const blank = await page.browserContext().newPage();
-  const out = await blank.evaluate(async (data) => {
-    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    return {
-      width: bitmap.width,
-      height: bitmap.height,
-      data: Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data),
-    };
-  }, png);
-  await blank.close();
-  return out;
-}
 
 test('#overlay=1: the screen alone, every pixel outside its characters fully transparent, at the stated size', async () => {
   const viewport = { width: 1024, height: 800 };
@@ -271,7 +260,9 @@ test('#overlay=1: the screen alone, every pixel outside its characters fully tra
     JSON.stringify(layout.screen) + ` at ${layout.size}px`,
   );
   assert.ok(layout.boxes.length > 100);
-  const shot = await pixels(page, await page.screenshot({ omitBackground: true, encoding: 'base64' }));
+  const [shot] = await decodeImages(page, [
+    { data: await page.screenshot({ omitBackground: true, encoding: 'base64' }), type: 'image/png' },
+  ]);
   // A pixel is the text's when it is within a character's box (a pixel
   // of slack for the edges' rounding).
   const inText = new Uint8Array(shot.width * shot.height);

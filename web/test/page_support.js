@@ -122,7 +122,41 @@ async function closePage(page) {
   await page.context.close();
 }
 
+// Images (each { data: base64, type, last }) decoded by the browser, on a
+// page of its own: each as { width, height, data (RGBA) }; an animation's
+// last frame where last is set. The page is a plain file of the site, so
+// that it is a secure context, where ImageDecoder is.
+async function decodeImages(page, images) {
+  const blank = await page.browserContext().newPage();
+  await blank.goto(new URL('DotGothic16-LICENSE.txt', page.url()).href);
+  const out = await blank.evaluate(async (list) => {
+    const decoded = [];
+    for (const { data, type, last } of list) {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      let image;
+      if (last) {
+        const decoder = new ImageDecoder({ data: bytes, type });
+        await decoder.tracks.ready;
+        const frames = decoder.tracks.selectedTrack.frameCount;
+        image = (await decoder.decode({ frameIndex: frames - 1 })).image;
+      } else {
+        image = await createImageBitmap(new Blob([bytes], { type }));
+      }
+      const width = image.displayWidth || image.width;
+      const height = image.displayHeight || image.height;
+      const canvas = new OffscreenCanvas(width, height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      decoded.push({ width, height, data: Array.from(context.getImageData(0, 0, width, height).data) });
+    }
+    return decoded;
+  }, images);
+  await blank.close();
+  return out;
+}
+
 module.exports = {
+  decodeImages,
   WAIT,
   openPage,
   readScreen,
