@@ -8,11 +8,13 @@
 // its editor. Each call takes the file put in place.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "tools/analysis/expansion_model.h"
 #include "tools/checks/grammar_check.h"
 #include "tools/checks/report.h"
+#include "tools/text/cp932_chars.h"
 #include "tools/text/finding_line.h"
 #include "tools/text/source_encoding.h"
 #include "web/bridge/json.h"
@@ -205,5 +208,54 @@ EMSCRIPTEN_KEEPALIVE int webGrammarDerivePhrase(const char* name, const char* ru
   derivationJson(json, made);
   setResult(json.take());
   return 1;
+}
+}
+
+namespace {
+
+// Characters of text, as an editor counts them (findings' columns).
+long characters(std::string_view text) {
+  std::vector<bool> starts = characterStarts(text);
+  return static_cast<long>(std::count(starts.begin(), starts.end(), true));
+}
+
+}   // namespace
+
+extern "C" {
+
+// Where the rule named rule (UTF-8, the caller's) is defined and used in
+// the file put in place, as natterix's expansion model reads its pieces
+// (the rule a piece names matched as the generator matches it): returns
+// how many pieces name it, the result
+//   {"line" (its header's line; 0: no rule of that name),
+//    "uses": [{"line", "column", "length"}...]}
+// with columns as findings give them and lengths in characters; or
+// SAMPLE_NOT_LOADED as the sampling calls.
+EMSCRIPTEN_KEEPALIVE int webGrammarUses(const char* name, const char* rule) {
+  std::unique_ptr<LoadedGrammar> loaded = loadForSample(name);
+  if (!loaded) return SAMPLE_NOT_LOADED;
+  std::string wanted;
+  utf8ToCp932Lossy(rule, wanted);
+  ExpansionModel model(*loaded);
+  long defined = 0;
+  for (int r = 0; r < model.ruleCount() && defined == 0; ++r)
+    if (wanted == model.name(r)) defined = model.line(r);
+  const long length = characters(wanted);
+  JsonWriter json;
+  json.object().number("line", defined).array("uses");
+  int uses = 0;
+  for (int r = 0; r < model.ruleCount(); ++r) {
+    for (ModelAlternative alternative : model.alternatives(r)) {
+      for (const ModelPiece& piece : alternative.pieces) {
+        if (alternative.name(piece) != wanted) continue;
+        long column = characters(std::string_view(alternative.text, piece.offset));
+        json.object().number("line", alternative.line).number("column", column).number("length", length).end();
+        ++uses;
+      }
+    }
+  }
+  json.end();
+  setResult(json.take());
+  return uses;
 }
 }

@@ -14,6 +14,7 @@ import {
   drawSelection,
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { search, searchKeymap, highlightSelectionMatches } from '@codemirror/search';
 import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
 import { tags } from '@lezer/highlight';
@@ -98,7 +99,7 @@ function range(doc, finding) {
 // onChange(changes) follows every
 // change of the text (a ChangeSet: the text itself is not made for it,
 // which for a large source would cost each key). Returns what studio.js does with it.
-export function createEditor(parent, text, onChange, markers) {
+export function createEditor(parent, text, onChange, markers, more = []) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -109,7 +110,11 @@ export function createEditor(parent, text, onChange, markers) {
         highlightActiveLine(),
         drawSelection(),
         history(),
-        keymap.of([...defaultKeymap, ...historyKeymap]),
+        // Search and replace (Ctrl-F), CodeMirror's own.
+        search({ top: true }),
+        highlightSelectionMatches(),
+        keymap.of([...searchKeymap, ...defaultKeymap, ...historyKeymap]),
+        ...more,
         grammarLanguage(markers),
         syntaxHighlighting(markerStyle),
         lintGutter(),
@@ -165,5 +170,7 @@ export function createEditor(parent, text, onChange, markers) {
       view.focus();
     },
     applyFix,
+    // The offset of a line and column as findings give them.
+    offsetOf: (line, column) => position(view.state.doc, line, column),
   };
 }

@@ -38,6 +38,8 @@ const seedInput = el('input', { type: 'number', id: 'studio-seed', min: '0', val
 const rerollButton = button('Reroll', 'studio-reroll');
 const phraseList = el('ol', { id: 'studio-phrases' });
 const derivation = el('pre', { id: 'studio-derivation' });
+const usesTitle = el('h2', { id: 'studio-uses-title', hidden: true });
+const usesList = el('ol', { id: 'studio-uses' });
 
 const section = el(
   'section',
@@ -81,6 +83,8 @@ const section = el(
       phraseList,
       el('h2', { textContent: 'Where it came from' }),
       derivation,
+      usesTitle,
+      usesList,
     ),
   ),
 );
@@ -110,4 +114,6 @@ export const parts = {
   rerollButton,
   phraseList,
   derivation,
+  usesTitle,
+  usesList,
 };

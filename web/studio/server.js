@@ -48,6 +48,7 @@ export function makeServer(makeModule) {
     phrases: (m, { rule, seed, count }) => verbs.phrases(m, name, source(), rule, seed, count),
     derivation: (m, { rule, seed, index }) => verbs.derivation(m, name, source(), rule, seed, index),
     build: (m) => verbs.build(m, name, source()),
+    uses: (m, { rule }) => verbs.uses(m, name, source(), rule),
     // A file of the studio's or the page's, not the source.
     checkFile: (m, file) => verbs.check(m, file.name, file.bytes),
     buildFile: (m, file) => verbs.build(m, file.name, file.bytes),

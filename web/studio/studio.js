@@ -7,6 +7,7 @@
 // bytes and draw. The page opens it at #studio; everything between the
 // two goes through the page's door (window.velmoranPage, page/door.js).
 import { createEditor } from './editor.js';
+import { ruleTools } from './rules.js';
 import { studio, sourceBytes } from './state.js';
 import { parts, el } from './elements.js';
 import { startCalls, ask, tellSource } from './calls.js';
@@ -158,7 +159,7 @@ door.attachStudio({
   parts.nameLabel.textContent = studio.sourceName;
   await studio.ready;
   parts.seedInput.max = String(studio.constants.largestDistinctSeed);
-  studio.editor = createEditor(parts.editorBox, text, onChange, studio.constants.markers);
+  studio.editor = createEditor(parts.editorBox, text, onChange, studio.constants.markers, ruleTools());
   tellSource(studio.sourceName, text);
   if (studio.linkedBytes !== null) await openLinked(studio.linkedBytes.name, studio.linkedBytes.bytes);
   else await refresh();

@@ -65,6 +65,16 @@ export function derivation(module, name, bytes, rule, seed, index) {
   });
 }
 
+// Where rule is defined and which pieces name it (webGrammarUses), or
+// { failed } when the grammar does not load.
+export function uses(module, name, bytes, rule) {
+  return withRule(module, rule, (rulePtr) => {
+    const [made, out] = callWithGrammar(module, name, bytes, (n) => module._webGrammarUses(n, rulePtr));
+    const text = utf8Decoder.decode(out);
+    return made === constants(module).outcomes.sample.notLoaded ? { failed: text } : JSON.parse(text);
+  });
+}
+
 // natterix build's bytes, or the findings' lines.
 export function build(module, name, bytes) {
   const GRAMMAR = constants(module).outcomes.grammar;

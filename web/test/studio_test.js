@@ -659,3 +659,83 @@ test('Save as a page downloads the one-file page with the source built in, as ma
   assert.deepEqual(opened.errors, []);
   await fromDisk.close();
 });
+
+test('rule names: completed after the markers, F12 and Ctrl-click go to the definition, Shift-F12 lists the uses, F2 renames everywhere, Ctrl-F searches and replaces', async () => {
+  const page = await openStudio();
+  const source = MISSPELT.replace('相于', '相手') + '＠おわり\n＝相手＋あいさつ＋相手\n';
+  await pasteSource(page, source);
+  await settled(page);
+  const activeLine = () => page.$eval('#studio-editor .cm-activeLine', (l) => l.textContent);
+
+  // F12 in a piece of line 3 goes to its rule's header.
+  const lines = await page.$$('#studio-editor .cm-line');
+  await lines[2].click();
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('F12');
+  assert.equal(await activeLine(), '＠相手');
+  // Ctrl-click on あいさつ in line 11.
+  const box = await (await page.$$('#studio-editor .cm-line'))[10].boundingBox();
+  await page.keyboard.down('Control');
+  await page.mouse.click(box.x + 90, box.y + box.height / 2);
+  await page.keyboard.up('Control');
+  assert.equal(await activeLine(), '＠あいさつ');
+
+  // Shift-F12 on the header of 相手: its line and each piece naming it.
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await activeLine(), '＠相手');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Shift');
+  await page.waitForFunction(() => document.getElementById('studio-uses').dataset.rule === '相手', WAIT);
+  assert.deepEqual(await page.$$eval('#studio-uses li', (l) => l.map((x) => x.textContent)), [
+    'defined on line 7',
+    'line 3',
+    'line 11',
+    'line 11',
+  ]);
+
+  // F2 renames it, header and pieces, in one change; check finds nothing.
+  page.once('dialog', (dialog) => dialog.accept('あいて'));
+  await page.keyboard.press('F2');
+  await page.waitForFunction(() => /renamed/.test(document.getElementById('studio-note').textContent), WAIT);
+  const renamed = source.replaceAll('相手', 'あいて');
+  assert.equal(await editorText(page), renamed);
+  await settled(page);
+  // Nothing names a rule that is not there (おわり, which the start never reaches, is told so).
+  const studioName = await page.$eval('#studio-name', (n) => n.textContent);
+  const checked = natterix('check', writeScratch(studioName, renamed)).toString('utf8');
+  assert.doesNotMatch(checked, /\[undefined\]/);
+  assert.deepEqual(
+    (await findings(page)).map((f) => f.text),
+    checked.trimEnd().split('\n'),
+  );
+
+  // Completion after a join marker: the rules the check found.
+  await page.click('#studio-editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('＝あいさつ＋あ');
+  await page.waitForSelector('.cm-tooltip-autocomplete', WAIT);
+  const offered = await page.$$eval('.cm-tooltip-autocomplete li', (l) =>
+    l.map((x) => x.querySelector('.cm-completionLabel').textContent),
+  );
+  assert.ok(offered.includes('あいて') && offered.includes('あいさつ'), offered.join(' '));
+  assert.ok(!offered.includes('相手'), offered.join(' '));
+
+  // Ctrl-F: CodeMirror's search, and its replace-all.
+  await page.keyboard.press('Escape');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('f');
+  await page.keyboard.up('Control');
+  await page.waitForSelector('.cm-search input[name="search"]', WAIT);
+  await page.type('.cm-search input[name="search"]', 'みなさん');
+  await page.type('.cm-search input[name="replace"]', 'ひとびと');
+  await page.click('.cm-search button[name="replaceAll"]');
+  assert.match(await editorText(page), /ひとびと。/);
+  assert.doesNotMatch(await editorText(page), /みなさん/);
+  await closePage(page);
+});
