@@ -641,6 +641,14 @@ test('Save as a page downloads the one-file page with the source built in, as ma
   await opened.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true', WAIT);
   await opened.click('#studio-shipped');
   await opened.waitForFunction((n) => document.getElementById('studio-name').textContent === n, WAIT, name);
+  // The source shows once the module has read it from the page.
+  await opened
+    .waitForFunction(
+      (want) => [...document.querySelectorAll('#studio-editor .cm-line')].map((l) => l.textContent).join('\n') === want,
+      WAIT,
+      source,
+    )
+    .catch(() => {});
   assert.equal(await editorText(opened), source);
   await opened.click('#studio-editor .cm-content');
   await opened.keyboard.down('Control');
