@@ -12,6 +12,7 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { useSite } = require('./browser');
 const {
+  CLOCK,
   WAIT,
   openPage: openSitePage,
   readScreen,
@@ -73,8 +74,7 @@ test("the bell's button shows its state one way: its label stays, pressed while 
       return made.call(this);
     };
   };
-  // A second at which a chat line (and its bell) comes with the third batch.
-  const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
+  // The session at which the bell rings (page_support.js's CLOCK).
   const LINES = ['', 'l', '', 'x', '', '', '.'];
   const heard = {};
   for (const muted of [false, true]) {
@@ -116,7 +116,6 @@ const settingsShown = (page) =>
   }));
 
 test('a link with values the page cannot use plays, and says in one line what it ignored and what each key takes', async () => {
-  const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
   const clockSeed = String(CLOCK % 65536);
   const cases = [
     {

@@ -11,7 +11,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, openPage: openSitePage, waitForPrompt, closePage } = require('./page_support');
+const { PHONE, WAIT, openPage: openSitePage, waitForPrompt, closePage } = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -22,7 +22,6 @@ const site = useSite(SITE, 'velmoran-phone-', () => {
 });
 const openPage = (options) => openSitePage(site, options);
 
-const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const PHONES = [
   { name: 'a phone upright', viewport: { width: 390, height: 844, ...PHONE } },
   { name: 'a phone on its side', viewport: { width: 844, height: 390, ...PHONE } },

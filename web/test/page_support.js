@@ -6,6 +6,14 @@ const assert = require('node:assert/strict');
 
 const WAIT = { timeout: 20000, polling: 50 };
 
+// A clock second at which the shipped grammar's session of the tests
+// ('', 'l', '', 'x', '', '', '.') rings the bell once and cuts several
+// characters at a field's byte count.
+const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
+
+// A phone, as puppeteer's setViewport takes it beside a width and height.
+const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+
 // A fresh page of site (browser.js's useSite) with a storage of its own; with clock (seconds), the page's
 // Date says that second from the start; before runs in the page before
 // its own script (every visit); viewport as puppeteer's setViewport takes
@@ -156,6 +164,8 @@ async function decodeImages(page, images) {
 }
 
 module.exports = {
+  CLOCK,
+  PHONE,
   decodeImages,
   WAIT,
   openPage,

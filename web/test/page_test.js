@@ -19,6 +19,8 @@ const http = require('node:http');
 const path = require('node:path');
 const { useSite } = require('./browser');
 const {
+  CLOCK,
+  PHONE,
   WAIT,
   openPage: openSitePage,
   readScreen,
@@ -32,10 +34,6 @@ const {
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
 const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
-
-// A clock second at which the shipped grammar's session below rings the
-// bell once and cuts several characters at a field's byte count.
-const CLOCK = Date.UTC(2026, 11, 20, 10, 0, 12) / 1000;
 
 // ---- The browser and the server ---------------------------------------
 
@@ -606,7 +604,6 @@ test('a data file with a wrong first line fails the load as the native program d
 
 // ---- The screen on every window ------------------------------------------
 
-const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const WINDOWS = [
   { name: 'a phone upright', viewport: { width: 390, height: 844, ...PHONE }, touch: true, upright: true },
   { name: 'a phone on its side', viewport: { width: 844, height: 390, ...PHONE }, touch: true, upright: false },
