@@ -26,6 +26,8 @@ want_command iconv libc-bin
 want_package libtelnet-dev
 # natterix link's raw deflate (zlib).
 want_package zlib1g-dev
+# natterix import's JSON reader, in natterix and in the page's studio.
+want_package nlohmann-json3-dev
 # The tests, the benchmarks (built with everything), the terminal tests,
 # the tests at a fixed clock, the manual pages' lint.
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)

@@ -33,6 +33,12 @@ GrammarText takePlacedGrammar() {
   return text;
 }
 
+std::string takePlacedFile() {
+  std::string file = std::move(grammarFile);
+  std::string().swap(grammarFile);
+  return file;
+}
+
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* webResultData() { return result.data(); }

@@ -20,3 +20,6 @@ void setResultView(std::string_view view);
 // heap it held handed back) and read by natterix's rule with no
 // --encoding: a Shift-JIS data file as it is, a UTF-8 source converted.
 GrammarText takePlacedGrammar();
+// The file put in place as it is (not read as a grammar file: one in
+// another generator's format), taken from there.
+std::string takePlacedFile();

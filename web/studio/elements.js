@@ -12,8 +12,25 @@ export const button = (text, id) => el('button', { type: 'button', id, textConte
 // plays it instead).
 const shippedButton = button('Shipped source', 'studio-shipped');
 const starterButton = button('Starter', 'studio-starter');
-const fileInput = el('input', { type: 'file', id: 'studio-file', accept: '.txt,text/plain' });
+const fileInput = el('input', { type: 'file', id: 'studio-file', accept: '.txt,.json,text/plain,application/json' });
 const loadLabel = el('label', { className: 'button' }, 'Open a source…', fileInput);
+// natterix import's: a Tracery grammar (JSON) or plain lists.
+const importInput = el('input', {
+  type: 'file',
+  id: 'studio-import-file',
+  accept: '.json,.txt,application/json,text/plain',
+});
+const importLabel = el('label', { className: 'button' }, 'Import Tracery or lists…', importInput);
+// What the last import could not carry, as natterix import tells it.
+const importSummary = el('p', { id: 'studio-import-summary' });
+const importList = el('ol', { id: 'studio-import-findings' });
+const importBox = el(
+  'div',
+  { id: 'studio-import', hidden: true },
+  el('h2', { textContent: 'Import' }),
+  importSummary,
+  importList,
+);
 const draftButton = Object.assign(button('My draft', 'studio-my-draft'), { hidden: true });
 const playButton = button('Play', 'studio-play');
 const shareButton = button('Share', 'studio-share');
@@ -50,6 +67,7 @@ const section = el(
     shippedButton,
     starterButton,
     loadLabel,
+    importLabel,
     draftButton,
     playButton,
     shareButton,
@@ -67,6 +85,7 @@ const section = el(
     el(
       'div',
       { className: 'studio-side' },
+      importBox,
       el('h2', { textContent: 'Findings' }),
       summary,
       findingList,
@@ -95,6 +114,10 @@ export const parts = {
   starterButton,
   fileInput,
   loadLabel,
+  importInput,
+  importBox,
+  importSummary,
+  importList,
   draftButton,
   playButton,
   shareButton,

@@ -53,6 +53,7 @@ export function makeServer(makeModule) {
     checkFile: (m, file) => verbs.check(m, file.name, file.bytes),
     buildFile: (m, file) => verbs.build(m, file.name, file.bytes),
     sourceText: (m, file) => verbs.sourceText(m, file.bytes),
+    importFile: (m, file) => verbs.importFile(m, file.name, file.bytes),
   };
 
   return async function handle(message) {

@@ -7,6 +7,7 @@ import { studio } from './state.js';
 import { parts } from './elements.js';
 import { ask, tellSource, tellChanges } from './calls.js';
 import { refresh } from './findings.js';
+import { showImported } from './imported.js';
 
 const DRAFT_KEY = 'velmoran.studio.draft';
 const CHECK_DELAY_MS = 300; // after typing stops
@@ -21,14 +22,17 @@ const LONGEST_KEPT_DRAFT = 2000000;
 // million characters).
 const LONGEST_DRAFT_KEPT_AT_PAUSES = 250000;
 
+// The name of a source made in the studio rather than opened.
+const UNTITLED = 'untitled.txt';
+
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 const say = (text) => {
   parts.note.textContent = text;
 };
 
 function keepDraft() {
-  if (studio.fromLink) {
-    say(' (from a link: your own draft is kept apart, and My draft brings it back)');
+  if (studio.keptApart !== null) {
+    say(` (from ${studio.keptApart}: your own draft is kept apart, and My draft brings it back)`);
     return;
   }
   if (studio.editor.view.state.doc.length > LONGEST_KEPT_DRAFT) {
@@ -64,9 +68,11 @@ export function onChange(changes) {
   }, CHECK_DELAY_MS);
 }
 
-function use(name, text, { fromLink = false } = {}) {
-  studio.fromLink = fromLink;
-  parts.draftButton.hidden = !fromLink;
+// The source: name and text; keptApart as studio.keptApart has it.
+function use(name, text, { keptApart = null } = {}) {
+  studio.keptApart = keptApart;
+  parts.draftButton.hidden = keptApart === null;
+  showImported(null);
   studio.sourceName = name;
   parts.nameLabel.textContent = name;
   studio.allFindings = false;
@@ -130,7 +136,7 @@ export async function openLinked(name, bytes) {
     say(" (the link's grammar holds bytes that are no characters, and cannot be opened here)");
     return;
   }
-  use(name, source.text, { fromLink: true });
+  use(name, source.text, { keptApart: 'a link' });
 }
 
 // Back to the author's own draft, from a linked source.
@@ -139,15 +145,37 @@ function backToDraft() {
   use(draft ? draft.name || studio.sourceName : studio.sourceName, draft ? draft.text : '');
 }
 
-// A file chosen or dropped in the studio.
-export async function openFile(file) {
+// A file chosen or dropped in the studio: a Tracery grammar (.json) is
+// imported, as imported is any file chosen with Import.
+export async function openFile(file, { imported = /\.json$/i.test(file.name) } = {}) {
   await studio.ready;
   const read = await readChosenFile(file, studio.constants.largestGrammar, 'opened');
   if (read.refused !== undefined) {
     say(` (${read.refused})`);
     return;
   }
-  await openBytes(file.name, read.bytes);
+  if (imported) await importBytes(file.name, read.bytes);
+  else await openBytes(file.name, read.bytes);
+}
+
+// A Tracery grammar or lists, by natterix import, opened as a new
+// untitled source, the author's own draft kept apart; what the import
+// could not carry listed as natterix import tells it.
+async function importBytes(name, bytes) {
+  let made;
+  try {
+    made = (await ask('importFile', { name, bytes })).answer;
+  } catch (e) {
+    say(` (${name} was not imported: ${e.message})`);
+    return;
+  }
+  if (made.failed) {
+    showImported(name, made.findings);
+    say(` (${name} was not imported: see below)`);
+    return;
+  }
+  use(UNTITLED, made.source, { keptApart: `an import of ${name}` });
+  showImported(name, made.findings);
 }
 
 // A grammar file's bytes opened as the source; false when they cannot be.
@@ -197,6 +225,11 @@ export function followSourceControls() {
   parts.shippedButton.addEventListener('click', () => useShipped(SHIPPED));
   parts.starterButton.addEventListener('click', () => useShipped('starter.txt'));
   parts.draftButton.addEventListener('click', backToDraft);
+  parts.importInput.addEventListener('change', () => {
+    const file = parts.importInput.files[0];
+    parts.importInput.value = '';
+    if (file) openFile(file, { imported: true });
+  });
   parts.fileInput.addEventListener('change', () => {
     const file = parts.fileInput.files[0];
     parts.fileInput.value = '';

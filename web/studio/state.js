@@ -17,10 +17,11 @@ export const studio = {
   checkTimer: 0,
   refreshing: false,
   refreshAgain: false,
-  // The source came from a link: the author's own draft is kept apart
-  // (not overwritten by this one) until they go back to it; a linked
-  // grammar that came before the editor, to open once it is there.
-  fromLink: false,
+  // Where the source came from when the author's own draft is kept apart
+  // (not overwritten by this one) until they go back to it ('a link', an
+  // import), else null; a linked grammar that came before the editor, to
+  // open once it is there.
+  keptApart: null,
   linkedBytes: null,
   // Findings shown in full rather than the first of them.
   allFindings: false,

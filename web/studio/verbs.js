@@ -84,6 +84,14 @@ export function build(module, name, bytes) {
     : { data: out, asIs: outcome === GRAMMAR.asIs };
 }
 
+// natterix import of a Tracery grammar or lists (told apart as natterix
+// import tells them without --from): { failed, source, findings: [{ line,
+// column, error, kind, message, text }] }, the findings of the file named.
+export function importFile(module, name, bytes) {
+  const [, out] = callWithGrammar(module, name, bytes, (n) => module._webGrammarImport(n));
+  return JSON.parse(utf8Decoder.decode(out));
+}
+
 // A grammar file as a source's text: a Shift-JIS data file decoded, a
 // UTF-8 source as it is (its byte-order mark dropped), or null when a
 // byte of it is no character.
