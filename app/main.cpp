@@ -22,7 +22,7 @@ constexpr char LOAD_ERROR[] = "Error : Incorrect Natterix Data file.";
 constexpr char WRITE_ERROR[] = "velmoran: write error: ";
 // The most stack the run takes below main: the load, whose reader holds its
 // read block on the stack, with room for the frames around it; generation
-// nested to its bound takes far less (its work buffers are static).
+// nested to its bound takes far less (a few words a level).
 constexpr std::size_t STACK_NEEDED = sizeof(TextReader) + 16 * 1024;
 
 }   // namespace

@@ -9,7 +9,7 @@ constexpr std::uint16_t NAME_LEN = 16;
 // Rules in one grammar, and alternatives in one rule.
 constexpr std::int16_t MAX_RULES = 4096;
 constexpr std::int16_t MAX_ITEMS = 4096;
-// A phrase buffer, a loader line and a generator work buffer: 511 bytes of
+// A phrase buffer and a loader line (so an alternative too): 511 bytes of
 // text and the terminator.
 constexpr std::uint16_t LINE_SIZE = 512;
 static_assert(LINE_SIZE - 1 == 511);

@@ -10,25 +10,29 @@ namespace {
 constexpr std::uint32_t FNV_OFFSET = 2166136261u;
 constexpr std::uint32_t FNV_PRIME = 16777619u;
 
-// FNV-1a over the bytes of name, at most NAME_LEN of them; false when name
-// is longer than that.
-bool hashName(const char* name, std::uint32_t& hash) {
-  hash = FNV_OFFSET;
-  for (su_size i = 0; name[i] != '\0'; ++i) {
-    if (i == NAME_LEN) return false;
-    hash = (hash ^ static_cast<unsigned char>(name[i])) * FNV_PRIME;
-  }
+// FNV-1a over the length bytes at name.
+std::uint32_t hashName(const char* name, std::size_t length) {
+  std::uint32_t hash = FNV_OFFSET;
+  for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * FNV_PRIME;
   // FNV's low bits, which pick the slot, take in the high ones too.
-  hash ^= hash >> 16;
-  return true;
+  return hash ^ hash >> 16;
 }
 
-// Byte-for-byte equality, what su_cmp returning 0 means, without the
-// general walk: this runs for every lookup.
-bool sameName(const char* a, const char* b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == '\0') return true;
-  return false;
+// A stored name against the length bytes at name, what su_cmp returning 0
+// means for a terminated name, without the general walk: this runs for
+// every lookup.
+bool sameName(const char* stored, const char* name, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (stored[i] != name[i]) return false;
+  return stored[length] == '\0';
+}
+
+// The bytes of name before its terminator, counted to at most NAME_LEN + 1:
+// a longer name is no rule's either way.
+std::size_t lookupLength(const char* name) {
+  std::size_t length = 0;
+  while (length <= NAME_LEN && name[length] != '\0') ++length;
+  return length;
 }
 
 }   // namespace
@@ -48,22 +52,23 @@ Natterix::~Natterix() {
   heapRelease(rules);
 }
 
-int Natterix::nameSlot(const char* name) const {
+int Natterix::nameSlot(const char* name, std::size_t length) const {
   static_assert((NAME_INDEX_SLOTS & (NAME_INDEX_SLOTS - 1)) == 0 && NAME_INDEX_SLOTS > MAX_RULES,
                 "a power of two, never full");
-  std::uint32_t hash;
-  if (!hashName(name, hash)) return -1;
+  if (length > NAME_LEN) return -1;
   constexpr std::uint32_t mask = NAME_INDEX_SLOTS - 1;
-  for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (std::uint32_t slot = hashName(name, length) & mask;; slot = (slot + 1) & mask) {
     int entry = nameIndex_[slot];
-    if (entry == 0 || sameName(rules[entry - 1]->getName(), name)) return static_cast<int>(slot);
+    if (entry == 0 || sameName(rules[entry - 1]->getName(), name, length)) return static_cast<int>(slot);
   }
 }
 
 // The index answers as the walk over the rules in index order would: the
 // first rule whose name equals name.
-std::int16_t Natterix::find(const char* name) const {
-  int slot = nameSlot(name);
+std::int16_t Natterix::find(const char* name) const { return find(name, lookupLength(name)); }
+
+std::int16_t Natterix::find(const char* name, std::size_t length) const {
+  int slot = nameSlot(name, length);
   if (slot < 0) return -1;
   return static_cast<std::int16_t>(nameIndex_[slot] - 1);
 }
@@ -77,7 +82,7 @@ std::int16_t Natterix::addRule(const char* name) {
   rules[ruleCount++] = rule;
   // A second rule of the same name stays out of the index: find keeps
   // answering with the first.
-  int slot = nameSlot(rule->getName());
+  int slot = nameSlot(rule->getName(), su_len(rule->getName()));
   if (nameIndex_[slot] == 0) nameIndex_[slot] = ruleCount;
   return 1;
 }

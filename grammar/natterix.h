@@ -94,6 +94,9 @@ class Natterix : public Error {
 
   // Index of the first rule named exactly name, or -1.
   std::int16_t find(const char* name) const;
+  // The same for the length bytes at name, which need no terminator (a
+  // piece read where it stands in its alternative).
+  std::int16_t find(const char* name, std::size_t length) const;
   // Appends a rule named by at most NAME_LEN bytes of name; no duplicate
   // test. 1 when added, 0 when refused (MAX_RULES, or no room to grow).
   std::int16_t addRule(const char* name);
@@ -105,9 +108,9 @@ class Natterix : public Error {
   // buffer of LINE_SIZE bytes, and returns out; returns null when the rule
   // does not exist or has no alternatives. out always holds a terminated
   // string afterwards (the empty string with null). Takes no heap and
-  // little stack: the levels' work buffers are static, shared by every
-  // grammar, so one thread generates at a time. An observer, if given
-  // (and the caller's), is told of every step.
+  // little stack: a piece is looked up where it stands in its alternative,
+  // without a copy. An observer, if given (and the caller's), is told of
+  // every step.
   char* generate(const char* name, char* out, const GenerationObserver* observer = nullptr);
   // generate of the start symbol.
   char* compose(char* out);
@@ -118,8 +121,8 @@ class Natterix : public Error {
  private:
   struct Expansion;
   template <bool told>
-  char* expand(Expansion& state, const char* name, char* out);
-  char* tell(const Expansion& state, GenerationStep step, const char* out, char* result) const;
+  char* expand(Expansion& state, const char* name, std::size_t length, char* out);
+  char* tell(const Expansion& state, GenerationStep step, std::size_t nameLength, const char* out, char* result) const;
 
   // Index from a rule name to the first rule of that name, so that find
   // needs no walk over the rules: open addressing over a hash of the name,
@@ -127,7 +130,8 @@ class Natterix : public Error {
   // Fixed in size, so that adding a rule adds no way to fail.
   static constexpr int NAME_INDEX_SLOTS = 2 * MAX_RULES;
   std::int16_t nameIndex_[NAME_INDEX_SLOTS] = {};
-  // The slot that holds name, else the empty slot where it would go; -1 for
-  // a name longer than NAME_LEN bytes, which no rule has.
-  int nameSlot(const char* name) const;
+  // The slot that holds the name of length bytes at name, else the empty
+  // slot where it would go; -1 for a name longer than NAME_LEN bytes, which
+  // no rule has.
+  int nameSlot(const char* name, std::size_t length) const;
 };

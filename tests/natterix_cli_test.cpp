@@ -13,6 +13,7 @@
 #include "cp932/screen_decoder.h"
 #include "grammar/natterix.h"
 #include "grammar/random.h"
+#include "platform/io_limits.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/frozen_clock.h"
 #include "tests/support/grammar_bytes.h"
@@ -212,6 +213,29 @@ TEST(NatterixSample, PrintsExactlyThePhrasesOfTheGeneratorForTheSeed) {
   }
   RunResult small = runNatterix(dir.path(), {"sample", "clean.dat", "--seed", "9"});
   EXPECT_EQ(small.out, libraryPhrases(CLEAN, 9, 10));
+}
+
+// sample writes its phrases a block at a time: over many blocks, with
+// phrases of every length up to the cut at 511 bytes (which may leave half
+// a character), the output is still the generator's phrases, and in UTF-8
+// those phrases converted as one text.
+TEST(NatterixSample, ManyBlocksOfPhrasesAreTheGeneratorsInBothEncodings) {
+  ScratchDir dir;
+  const std::string grammars[] = {readFile(SHIPPED_GRAMMAR),
+                                  cp932Grammar({"＠文", "＝文＋長", "＝長", "＝長", "＝文＋文", "＠長",
+                                                std::string(151, 'x'), "あいうえおかきくけこ"})};
+  for (const std::string& grammar : grammars) {
+    dir.write("g.dat", grammar);
+    for (std::uint32_t seed : {1u, 31337u}) {
+      std::string phrases = libraryPhrases(grammar, seed, 6000);
+      ASSERT_GT(phrases.size(), 4u * COPY_BLOCK_SIZE);
+      RunResult sjis = runNatterix(dir.path(), {"sample", "g.dat", "-n", "6000", "--seed", std::to_string(seed)});
+      EXPECT_EQ(sjis.out, phrases) << "seed " << seed;
+      RunResult utf8 =
+          runNatterix(dir.path(), {"sample", "g.dat", "-n", "6000", "--seed", std::to_string(seed), "--utf8"});
+      EXPECT_EQ(utf8.out, screenUtf8(phrases)) << "seed " << seed;
+    }
+  }
 }
 
 // The generator never uses the state's top bit: a seed past 2147483647

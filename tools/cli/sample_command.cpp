@@ -7,6 +7,7 @@
 #include "tools/analysis/derivation.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/out_of_memory.h"
+#include "tools/cli/phrase_block.h"
 #include "tools/cli/shown_output.h"
 
 int runSample(const Options& options) {
@@ -21,17 +22,14 @@ int runSample(const Options& options) {
   if (out == nullptr) outOfMemory();   // its one way to fail
   // A write error (a full disk, a closed pipe) ends the sample early; main
   // reports it.
-  for (long i = 0; i < count && !std::ferror(out) && !std::ferror(stdout); ++i) {
-    if (options.trace) {
+  if (options.trace) {
+    for (long i = 0; i < count && !std::ferror(out) && !std::ferror(stdout); ++i) {
       Derivation made = derive(*loaded, START_SYMBOL);
       std::string text = made.phrase + "\n" + traceLines(made);
       std::fwrite(text.data(), 1, text.size(), out);
-    } else {
-      char phrase[LINE_SIZE];
-      loaded->grammar().compose(phrase);
-      std::fputs(phrase, out);
-      std::putc('\n', out);
     }
+  } else {
+    writePhrases(loaded->grammar(), count, out);
   }
   if (out != stdout) std::fclose(out);
   return status;

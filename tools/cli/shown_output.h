@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
-// Opens the stream, buffered as standard output is (by lines on a
-// terminal, else in blocks); each flush converts what it holds and passes
-// it on to standard output, flushed too. One at a time: the conversion's
-// state is this file's own. Null when no stream can be made. fclose ends
-// the text (a lead byte left over shows as a blank); a failed write to
-// standard output fails the stream's write too, and standard output
+// Opens the stream, buffered as the stream to is (by lines on a terminal,
+// else in blocks); each flush converts what it holds and passes it on to
+// to, flushed too (standard output unless told: to stays the caller's).
+// One at a time: the conversion's state is this file's own. Null when no
+// stream can be made. fclose ends the text (a lead byte left over shows as
+// a blank); a failed write to to fails the stream's write too, and to
 // remembers it.
-std::FILE* openShownOutput();
+std::FILE* openShownOutput(std::FILE* to = stdout);
