@@ -13,6 +13,18 @@ const PADDING_EM = 0.5;
 export const PICTURE_PX = 16;
 // The shades from the background to the text's colour in an animation.
 const SHADES = 16;
+// An animation's frames are a tenth of a second at the shortest: what a
+// line speed shows meanwhile comes in one, and the file is the smaller
+// for it (a line that scrolls the screen changes every pixel).
+const FRAME_S = 0.1;
+
+// text's last lines, as many as rows can show (the line being written
+// among them).
+function keepLastLines(text, rows) {
+  let at = text.length;
+  for (let n = 0; n <= rows && at > 0; n += 1) at = text.lastIndexOf('\n', at - 1);
+  return at > 0 ? text.slice(at + 1) : text;
+}
 
 // Columns a character takes, by the module's Shift-JIS.
 function columnsOf(module, widths, char) {
@@ -122,8 +134,21 @@ export function recordingGif(module, cast, rowsShown, colours, size = PICTURE_PX
   const pixels = canvas.width * canvas.height;
   let last = null;
   let text = '';
-  for (let e = 0; e < events.length; e += 1) {
-    text += events[e][2];
+  // The frames: the events of each FRAME_S shown at once, at the last one's
+  // time; a frame lasts until the next.
+  const frames = [];
+  for (const [time, , data] of events) {
+    const open = frames.length > 0 && time - frames[frames.length - 1].from < FRAME_S;
+    if (open) {
+      frames[frames.length - 1].text += data;
+      frames[frames.length - 1].time = time;
+    } else {
+      frames.push({ from: time, time, text: data });
+    }
+  }
+  for (let f = 0; f < frames.length; f += 1) {
+    // Only the lines that can still show are kept: no more than a row each.
+    text = keepLastLines(text + frames[f].text, rowsShown);
     draw(screenRows(module, [{ text, colour: colours.text }]), colours.background);
     const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
     const index = new Uint8Array(pixels);
@@ -132,7 +157,7 @@ export function recordingGif(module, cast, rowsShown, colours, size = PICTURE_PX
       index[p] = Math.min(SHADES - 1, Math.max(0, Math.round(t * (SHADES - 1))));
     }
     const frame = last === null ? index : index.map((v, p) => (v === last[p] ? TRANSPARENT : v));
-    const delay = e + 1 < events.length ? Math.max(20, (events[e + 1][0] - events[e][0]) * 1000) : 2000;
+    const delay = f + 1 < frames.length ? Math.max(20, (frames[f + 1].time - frames[f].time) * 1000) : 2000;
     gif.writeFrame(frame, canvas.width, canvas.height, {
       palette: last === null ? palette : undefined,
       delay,
