@@ -26,6 +26,7 @@ extern "C" {
 //    "largestSeed" (natterix sample --seed's), "largestDistinctSeed"
 //    (the largest of those that are each their own phrases), "startSymbol",
 //    "markers": {"rule", "comment", "expansion", "join"},
+//    "headerLine" (a grammar file's first line, its line end with it),
 //    "largestGrammar" (in bytes, the largest file the page takes),
 //    "longestLink" (in characters, past which a grammar travels as a page),
 //    "lineSpeeds": [in bits a second, slowest first]}
@@ -44,6 +45,7 @@ EMSCRIPTEN_KEEPALIVE int webConstants() {
   json.text("startSymbol", screenUtf8(START_SYMBOL));
   json.object("markers").text("rule", screenUtf8(RULE_MARKER)).text("comment", screenUtf8(COMMENT_MARKER));
   json.text("expansion", screenUtf8(EXPANSION_MARKER)).text("join", screenUtf8(JOIN_MARKER)).end();
+  json.text("headerLine", HEADER_LINE);
   json.number("largestGrammar", VELMORAN_WEB_LARGEST_GRAMMAR).number("longestLink", LONGEST_LINK).array("lineSpeeds");
   for (std::uint32_t speed : LINE_SPEEDS) json.number(speed);
   json.end();

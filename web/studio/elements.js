@@ -11,7 +11,9 @@ export const button = (text, id) => el('button', { type: 'button', id, textConte
 // The shipped grammar's source, to edit (the page's own Shipped grammar
 // plays it instead).
 const shippedButton = button('Shipped source', 'studio-shipped');
+const newButton = button('New', 'studio-new');
 const starterButton = button('Starter', 'studio-starter');
+const nameButton = button('Name…', 'studio-rename-source');
 const fileInput = el('input', { type: 'file', id: 'studio-file', accept: '.txt,.json,text/plain,application/json' });
 const loadLabel = el('label', { className: 'button' }, 'Open a source…', fileInput);
 // natterix import's: a Tracery grammar (JSON) or plain lists.
@@ -64,6 +66,7 @@ const section = el(
   el(
     'div',
     { className: 'studio-bar' },
+    newButton,
     shippedButton,
     starterButton,
     loadLabel,
@@ -75,7 +78,7 @@ const section = el(
     sourceButton,
     dataButton,
     closeLink,
-    el('span', { className: 'grammar' }, 'Source: ', nameLabel, note),
+    el('span', { className: 'grammar' }, 'Source: ', nameLabel, ' ', nameButton, note),
   ),
   shareLine,
   el(
@@ -110,6 +113,8 @@ const section = el(
 
 export const parts = {
   section,
+  newButton,
+  nameButton,
   shippedButton,
   starterButton,
   fileInput,

@@ -5,7 +5,7 @@ import { readKept, keep, refusal } from '../shared/storage.js';
 import { readChosenFile } from '../shared/files.js';
 import { studio } from './state.js';
 import { parts } from './elements.js';
-import { ask, tellSource, tellChanges } from './calls.js';
+import { ask, tellSource, tellChanges, tellName } from './calls.js';
 import { refresh } from './findings.js';
 import { showImported } from './imported.js';
 
@@ -58,7 +58,10 @@ export function keptDraft() {
 // and the draft's keeping, wait for typing to stop.
 let replacing = false; // use() tells the worker the whole text itself
 export function onChange(changes) {
-  if (!replacing) tellChanges(changes);
+  if (!replacing) {
+    tellChanges(changes);
+    studio.edited = true;
+  }
   clearTimeout(studio.checkTimer);
   parts.section.dataset.settled = 'false';
   studio.checkTimer = setTimeout(() => {
@@ -71,6 +74,7 @@ export function onChange(changes) {
 // The source: name and text; keptApart as studio.keptApart has it.
 function use(name, text, { keptApart = null } = {}) {
   studio.keptApart = keptApart;
+  studio.edited = false;
   parts.draftButton.hidden = keptApart === null;
   showImported(null);
   studio.sourceName = name;
@@ -110,7 +114,36 @@ export async function fetchText(file) {
   if (!response.ok) throw new Error(`${file}: ${response.status}`);
   return response.text();
 }
+// Whether the author lets what they typed go for another source: asked
+// only when they typed (a source kept apart from their draft leaves it as
+// it was anyway).
+function mayReplace(what) {
+  if (!studio.edited || studio.keptApart !== null) return true;
+  return window.confirm(
+    `Replace the source you have been writing (${studio.sourceName}) with ${what}? Download it first to keep it.`,
+  );
+}
+
+// New: an untitled source, its header and its start rule.
+function useNew() {
+  if (!mayReplace('a new, empty one')) return;
+  const { headerLine, startSymbol, markers } = studio.constants;
+  use(UNTITLED, `${headerLine}${markers.rule}${startSymbol}\n`);
+}
+
+// The source's name, as the author writes it (the findings, the downloads
+// and the screen's "Grammar:" say it).
+function nameSource() {
+  const named = window.prompt('Name this source:', studio.sourceName);
+  if (named === null || named.trim() === '' || /[/\\]/.test(named)) return;
+  studio.sourceName = named.trim();
+  parts.nameLabel.textContent = studio.sourceName;
+  tellName(studio.sourceName);
+  keepDraft();
+}
+
 async function useShipped(file) {
+  if (!mayReplace(file === SHIPPED ? 'the shipped source' : 'the starter')) return;
   try {
     use(shippedName(file), await fetchText(file));
   } catch (e) {
@@ -230,6 +263,8 @@ export function followSourceControls() {
     parts.importInput.value = '';
     if (file) openFile(file, { imported: true });
   });
+  parts.newButton.addEventListener('click', useNew);
+  parts.nameButton.addEventListener('click', nameSource);
   parts.fileInput.addEventListener('change', () => {
     const file = parts.fileInput.files[0];
     parts.fileInput.value = '';

@@ -22,6 +22,8 @@ export const studio = {
   // import), else null; a linked grammar that came before the editor, to
   // open once it is there.
   keptApart: null,
+  // The author has typed into the source since it was opened.
+  edited: false,
   linkedBytes: null,
   // Findings shown in full rather than the first of them.
   allFindings: false,

@@ -161,6 +161,8 @@ door.attachStudio({
   parts.seedInput.max = String(studio.constants.largestDistinctSeed);
   studio.editor = createEditor(parts.editorBox, text, onChange, studio.constants.markers, ruleTools());
   tellSource(studio.sourceName, text);
+  // A draft from the last visit is the author's writing, not to be replaced unasked.
+  studio.edited = draft !== null;
   if (studio.linkedBytes !== null) await openLinked(studio.linkedBytes.name, studio.linkedBytes.bytes);
   else await refresh();
   parts.section.dataset.ready = 'true';

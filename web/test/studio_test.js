@@ -747,3 +747,44 @@ test('rule names: completed after the markers, F12 and Ctrl-click go to the defi
   assert.doesNotMatch(await editorText(page), /みなさん/);
   await closePage(page);
 });
+
+test('New starts an untitled source, the author names it, and Starter asks before it replaces what was typed', async () => {
+  const page = await openStudio();
+  await page.click('#studio-new');
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'untitled.txt', WAIT);
+  assert.equal(await editorText(page), `${HEADER}\n＠文\n`);
+  await page.click('#studio-editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('＝相于');
+  await settled(page);
+  const typed = `${HEADER}\n＠文\n＝相于`;
+  // Starter asks; kept, the source stays as typed.
+  let asked = '';
+  page.once('dialog', (dialog) => {
+    asked = dialog.message();
+    dialog.dismiss();
+  });
+  await page.click('#studio-starter');
+  assert.match(asked, /^Replace the source you have been writing \(untitled\.txt\) with the starter\?/);
+  assert.equal(await editorText(page), typed);
+  // Named, the findings say the name.
+  page.once('dialog', (dialog) => dialog.accept('わたしの.txt'));
+  await page.click('#studio-rename-source');
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'わたしの.txt', WAIT);
+  await page.click('#studio-editor .cm-content');
+  await page.keyboard.type(' ');
+  await settled(page);
+  assert.ok((await findings(page)).length > 0);
+  assert.ok((await findings(page)).every((f) => f.text.startsWith('わたしの.txt:')));
+  assert.equal(
+    JSON.parse(await page.evaluate(() => localStorage.getItem('velmoran.studio.draft'))).name,
+    'わたしの.txt',
+  );
+  // Accepted, the starter replaces it.
+  page.once('dialog', (dialog) => dialog.accept());
+  await page.click('#studio-starter');
+  await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'starter.txt', WAIT);
+  await closePage(page);
+});
