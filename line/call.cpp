@@ -390,8 +390,6 @@ std::optional<Clock::time_point> Call::nextTimer(Clock::time_point now) const {
 }
 
 int Call::run() {
-  record_.link = "-";
-  record_.encoding = "-";
   // The caller's connection without blocking; our signals through a pipe.
   fcntl(CALLER_IN, F_SETFL, fcntl(CALLER_IN, F_GETFL) | O_NONBLOCK);
   fcntl(CALLER_OUT, F_SETFL, fcntl(CALLER_OUT, F_GETFL) | O_NONBLOCK);
@@ -493,8 +491,6 @@ int runCall(const LineOptions& options, const ProgramSetup& program, CallRecord&
 
 void refuseCall(const std::string& text, CallRecord& record) {
   record.began = std::time(nullptr);
-  record.link = "-";
-  record.encoding = "-";
   record.ending = "refused";
   std::string line = text + "\r\n";
   // One short line fits any socket's buffer: written as on a blocking one.

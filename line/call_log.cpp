@@ -25,7 +25,13 @@ std::string callSource() {
     if (peer.ss_family == AF_INET6) {
       auto* in6 = reinterpret_cast<sockaddr_in6*>(&peer);
       inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-      return "[" + std::string(host) + "]:" + std::to_string(ntohs(in6->sin6_port));
+      // Appended piece by piece: GCC 12 takes "[" + std::string for an
+      // overlapping copy (-Wrestrict) in an optimised build.
+      std::string source = "[";
+      source += host;
+      source += "]:";
+      source += std::to_string(ntohs(in6->sin6_port));
+      return source;
     }
   }
   if (const char* addr = std::getenv("REMOTE_ADDR")) {

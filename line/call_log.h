@@ -10,8 +10,8 @@
 struct CallRecord {
   std::time_t began = 0;
   std::string source;     // address and port, or "-"
-  std::string link;       // telnet, bare, or "-" before it was told
-  std::string encoding;   // sjis, utf8, or "-"
+  std::string link = "-";       // telnet, bare, or "-" before it was told
+  std::string encoding = "-";   // sjis, utf8, or "-"
   std::uint32_t baud = 0;
   double seconds = 0;
   std::uint64_t bytesIn = 0, bytesOut = 0;
