@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,15 @@ TEST(MakeRun, ShowsTheForumInJapaneseInATerminal) {
   EXPECT_EQ(statusesShown(pane.screen())[1], "0") << pane.screen();
 }
 
+// The names in dir, each after a blank, for a failure's message.
+std::string namesIn(const std::string& dir) {
+  std::string names;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, failed))
+    names += " " + entry.path().filename().string();
+  return names;
+}
+
 // This build installed into a directory whose path holds a blank, its
 // launcher typed in another directory in a UTF-8 terminal, with the shipped
 // UTF-8 source converted on the fly.
@@ -149,7 +159,7 @@ TEST(InstalledLauncher, RunsFromAnotherDirectoryInATerminal) {
   pane.keys({".", "Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(4))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[3], "0") << pane.screen();
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind:" << namesIn(tmp.path());
 }
 
 // Waits until done() holds; false after HANG_TIMEOUT.
@@ -178,6 +188,12 @@ auto onlyTheShell(TmuxSession& pane) {
   return [&pane] { return sessionProcesses(pane.shell()) == std::vector<pid_t>{pane.shell()}; };
 }
 
+// What a run left in the pane's session, and the pane, for a failure's
+// message.
+std::string leftIn(TmuxSession& pane) {
+  return "processes left (pid, parent, state, command):\n" + describeSession(pane.shell()) + pane.screen();
+}
+
 // Types a command that prints, and sees it run: the shell has the
 // terminal again.
 void expectTheShellReads(TmuxSession& pane, std::size_t statusesBefore) {
@@ -185,6 +201,23 @@ void expectTheShellReads(TmuxSession& pane, std::size_t statusesBefore) {
   pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(statusesBefore + 1))) << pane.screen();
   EXPECT_NE(pane.screen().find("\nshell-back\n"), std::string::npos) << pane.screen();
+}
+
+// After bg the forum stops again at once (it cannot run in the
+// background). Asks the shell's jobs until it says so, as fg typed while
+// the shell still took the job for running would send it no SIGCONT;
+// shown, the statuses shown so far, counts the answers.
+void awaitStoppedAgain(TmuxSession& pane, std::size_t& shown) {
+  auto deadline = std::chrono::steady_clock::now() + HANG_TIMEOUT;
+  for (;;) {
+    pane.type("jobs");
+    pane.keys({"Enter"});
+    ASSERT_TRUE(pane.waitFor(statuses(++shown))) << pane.screen();
+    std::string screen = pane.screen();
+    if (screen.find("Stopped", screen.rfind("jobs\n")) != std::string::npos) return;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the job did not stop again after bg:\n" << screen;
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
 }
 
 // The build's launcher in a terminal, ended from outside while the forum
@@ -209,8 +242,8 @@ TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
   kill(launcher, SIGTERM);
   ASSERT_TRUE(pane.waitFor(statuses(2))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[1], std::to_string(128 + SIGTERM)) << pane.screen();
-  EXPECT_TRUE(onlyTheShell(pane)()) << "processes left";
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
+  EXPECT_TRUE(onlyTheShell(pane)()) << leftIn(pane);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind:" << namesIn(tmp.path());
   ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 2));
 
   pane.type(command);
@@ -221,19 +254,20 @@ TEST(LauncherInATerminal, EndsWhenKilledAndGivesTheTerminalBack) {
   pane.type("bg");
   pane.keys({"Enter"});
   ASSERT_TRUE(pane.waitFor(statuses(5))) << pane.screen();
-  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 5));
+  std::size_t shown = 5;
+  ASSERT_NO_FATAL_FAILURE(awaitStoppedAgain(pane, shown));
   ASSERT_NO_FATAL_FAILURE(resume(pane, 3));
   pane.keys({"l", "Enter"});
   ASSERT_TRUE(pane.waitFor(prompts(4))) << pane.screen();
 
   pane.keys({"C-z"});
-  ASSERT_TRUE(pane.waitFor(statuses(7))) << pane.screen();
+  ASSERT_TRUE(pane.waitFor(statuses(shown + 1))) << pane.screen();
   pane.type("kill %1");
   pane.keys({"Enter"});
-  ASSERT_TRUE(pane.waitFor(statuses(8))) << pane.screen();
-  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind";
-  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 8));
+  ASSERT_TRUE(pane.waitFor(statuses(shown + 2))) << pane.screen();
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << leftIn(pane);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the converted grammar was left behind:" << namesIn(tmp.path());
+  ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, shown + 2));
 }
 
 // With no locale at all nothing tells what the terminal shows: the screen
@@ -292,7 +326,7 @@ TEST(LauncherInATerminal, PlaysASeedsScreenAtALineSpeed) {
   pane.keys({"C-d"});
   ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
-  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << leftIn(pane);
 }
 
 // Runs command at the pane's shell (the status'th shown) and gives the
@@ -328,7 +362,7 @@ TEST(AttractInATerminal, PlaysUntilAKeyAndGivesTheTerminalBackAsItWas) {
   pane.keys({"x"});
   ASSERT_TRUE(pane.waitFor(statuses(3))) << pane.screen();
   EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
-  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << leftIn(pane);
   EXPECT_EQ(runAtTheShell(pane, "stty -g > after", 4, dir.path() + "/after"), before);
   ASSERT_NO_FATAL_FAILURE(expectTheShellReads(pane, 4));
 
@@ -363,7 +397,7 @@ TEST(AttractInATerminal, EndsAfterItsTime) {
   EXPECT_EQ(statusesShown(pane.screen())[2], "0") << pane.screen();
   EXPECT_GE(promptsIn(pane.screen()), 1u) << pane.screen();
   EXPECT_EQ(runAtTheShell(pane, "stty -g > after", 4, dir.path() + "/after"), before);
-  EXPECT_TRUE(eventually(onlyTheShell(pane))) << "processes left";
+  EXPECT_TRUE(eventually(onlyTheShell(pane))) << leftIn(pane);
 }
 
 // Two terminals playing one seed at a line speed side by side until their

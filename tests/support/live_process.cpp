@@ -209,6 +209,18 @@ bool sessionEnds(pid_t session, std::chrono::milliseconds bound) {
   return true;
 }
 
+std::string describeSession(pid_t session) {
+  std::string table;
+  for (pid_t pid : sessionProcesses(session)) {
+    std::optional<ProcessStat> stat = statOf(pid);
+    if (!stat) continue;
+    table += std::to_string(pid) + " " + std::to_string(stat->parent) + " " + stat->state;
+    for (const std::string& word : commandLineOf(pid)) table += " " + word;
+    table += "\n";
+  }
+  return table;
+}
+
 std::vector<pid_t> childrenOf(pid_t parent) {
   return processesWhere([parent](const ProcessStat& stat) { return stat.parent == parent; });
 }

@@ -80,3 +80,7 @@ std::vector<std::string> commandLineOf(pid_t pid);
 // The signals that pid ignores, bit n - 1 for signal n; 0 when it cannot
 // be told.
 std::uint64_t ignoredSignals(pid_t pid);
+// The processes of session, a line each (process ID, parent, state as ps
+// shows it, command line), for a failure's message: what was left, and
+// whether it was stopped (T), waiting (S) or a zombie (Z).
+std::string describeSession(pid_t session);
