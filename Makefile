@@ -228,7 +228,7 @@ web:
 
 # The page in headless Chromium, against the native program (web/test/).
 web-test: web $(WEB_TEST_MODULES)/.package-lock.json
-	NODE_PATH=$(WEB_TEST_MODULES) node --test web/test/page_test.js web/test/studio_test.js web/test/page_parts_test.js web/test/page_edges_test.js web/test/page_phone_test.js web/test/link_test.js web/test/attract_test.js web/test/picture_test.js web/test/import_test.js
+	NODE_PATH=$(WEB_TEST_MODULES) node --test web/test/page_test.js web/test/studio_test.js web/test/page_parts_test.js web/test/page_edges_test.js web/test/page_phone_test.js web/test/link_test.js web/test/attract_test.js web/test/picture_test.js web/test/import_test.js web/test/one_file_test.js
 
 # Serves the site on this machine only.
 web-serve: web

@@ -24,6 +24,7 @@ import {
 import { refresh } from './findings.js';
 import { followPhraseControls } from './phrases.js';
 import { showLoadedFindings } from './loaded.js';
+import { onePageWith } from './one_page.js';
 
 const door = window.velmoranPage;
 
@@ -64,37 +65,17 @@ async function share() {
   }
 }
 
-// Save as a page: the site's one-file page (velmoran-page.html), the
-// source put in it as its own grammar, as web/single_file.py --grammar
-// puts one (a JSON element before the program, "<" escaped so that
-// nothing in a name ends it: the same bytes), downloaded. A page opened
-// from disk cannot read itself, and says so.
-const PROGRAM_SCRIPT = '<script>\nwindow.velmoranWasm = ';
-const OWN_GRAMMAR = /<script type="application\/json" id="velmoran-grammar">[^<]*<\/script>\n/;
+// Save as a page: the one-file page with the source as its own grammar,
+// the same bytes as web/single_file.py --grammar (one_page.js), downloaded;
+// from the one-file page opened from disk too.
 async function saveAsPage() {
-  let page;
+  let saved;
   try {
-    const response = await fetch('velmoran-page.html');
-    if (!response.ok) throw new Error(`velmoran-page.html: ${response.status}`);
-    page = await response.text();
+    saved = await onePageWith(studio.sourceName, sourceBytes());
   } catch (e) {
-    parts.note.textContent =
-      location.protocol === 'file:'
-        ? ' (a page opened from disk cannot read itself to save a copy: save it from the site, or make web GRAMMAR=FILE)'
-        : ` (no page: ${e.message})`;
+    parts.note.textContent = ` (no page: ${e.message})`;
     return;
   }
-  page = page.replace(OWN_GRAMMAR, '');
-  const at = page.indexOf(PROGRAM_SCRIPT);
-  if (at < 0) {
-    parts.note.textContent = ' (no page: velmoran-page.html is not the one-file page)';
-    return;
-  }
-  const bytes = sourceBytes();
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  const own = JSON.stringify({ name: studio.sourceName, bytes: btoa(binary) }).replaceAll('<', '\\u003c');
-  const saved = `${page.slice(0, at)}<script type="application/json" id="velmoran-grammar">${own}</script>\n${page.slice(at)}`;
   download('velmoran-page.html', new TextEncoder().encode(saved), 'text/html;charset=utf-8');
   parts.note.textContent = ` (saved as velmoran-page.html, ${(saved.length / (1024 * 1024)).toFixed(1)} MB, ${studio.sourceName} in it)`;
 }

@@ -13,15 +13,22 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, openPage: openSitePage, readScreen, waitForPrompt, typeLine, closePage } = require('./page_support');
+const {
+  WAIT,
+  guidePolicy,
+  openPage: openSitePage,
+  readScreen,
+  waitForPrompt,
+  typeLine,
+  closePage,
+} = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
 
 // The policy as docs/development.md states it for hosts: its one line
 // that begins with the header's name.
-const GUIDE = path.join(ROOT, 'docs', 'development.md');
-const POLICY = (fs.readFileSync(GUIDE, 'utf8').match(/^ *Content-Security-Policy: (.+)$/m) || [])[1];
+const POLICY = guidePolicy();
 
 const site = useSite(
   SITE,
@@ -240,7 +247,7 @@ test('opening and closing the studio leaves the screen as it was, its seed and i
 // ---- The policy ---------------------------------------------------------------
 
 test("under the guide's Content-Security-Policy the page plays a batch and the studio checks what is typed, nothing refused", async () => {
-  assert.ok(POLICY, `${GUIDE} states no Content-Security-Policy line`);
+  assert.ok(POLICY, 'docs/development.md states no Content-Security-Policy line');
   assert.match(POLICY, /script-src 'self' 'wasm-unsafe-eval'(;|$)/);
   const page = await openPage({ before: watchPolicy });
   const header = await page.evaluate(async () => (await fetch(location.href)).headers.get('content-security-policy'));

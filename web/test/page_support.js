@@ -3,8 +3,17 @@
 // reads it, typing at the prompt, and the common ending of a test's page.
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 
 const WAIT = { timeout: 20000, polling: 50 };
+
+// The Content-Security-Policy as docs/development.md states it for hosts:
+// its one line that begins with the header's name (undefined if none).
+function guidePolicy() {
+  const guide = path.join(__dirname, '..', '..', 'docs', 'development.md');
+  return (fs.readFileSync(guide, 'utf8').match(/^ *Content-Security-Policy: (.+)$/m) || [])[1];
+}
 
 // A clock second at which the shipped grammar's session of the tests
 // ('', 'l', '', 'x', '', '', '.') rings the bell once and cuts several
@@ -165,6 +174,7 @@ async function decodeImages(page, images) {
 
 module.exports = {
   CLOCK,
+  guidePolicy,
   PHONE,
   decodeImages,
   WAIT,
