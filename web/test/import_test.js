@@ -14,7 +14,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, closePage } = require('./page_support');
+const { WAIT, openStudioIn, closePage } = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -61,29 +61,18 @@ const LISTS = 'output\n  a [animal] sleeps\nanimal\n  cat\n  dog\n';
 const CUT = '{"origin": [\n';
 const DRAFT = 'Natterix Data Format Version 0\n＠文\nわたしの下書き\n';
 
-async function openStudio() {
-  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
-  const context = await site.browser.createBrowserContext({
-    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+// The studio, with the author's own draft kept from an earlier visit.
+const openStudio = () =>
+  openStudioIn(site, site.baseUrl, {
+    before: async (context) => {
+      const first = await context.newPage();
+      await first.goto(site.baseUrl);
+      await first.evaluate((text) => {
+        localStorage.setItem('velmoran.studio.draft', JSON.stringify({ name: 'mine.txt', text }));
+      }, DRAFT);
+      await first.close();
+    },
   });
-  // The author's own draft, kept from an earlier visit.
-  await context.newPage().then(async (first) => {
-    await first.goto(site.baseUrl);
-    await first.evaluate((text) => {
-      localStorage.setItem('velmoran.studio.draft', JSON.stringify({ name: 'mine.txt', text }));
-    }, DRAFT);
-    await first.close();
-  });
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.setViewport({ width: 1400, height: 900 });
-  await page.goto(site.baseUrl + '#studio');
-  await page.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true', WAIT);
-  page.context = context;
-  page.downloads = downloads;
-  return page;
-}
 
 // The source as the studio holds it, by its Download source.
 async function downloadedSource(page) {

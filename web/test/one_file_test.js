@@ -14,7 +14,16 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, guidePolicy, openPage, readScreen, waitForPrompt, typeLine, closePage } = require('./page_support');
+const {
+  WAIT,
+  guidePolicy,
+  openPage,
+  openStudioIn,
+  readScreen,
+  waitForPrompt,
+  typeLine,
+  closePage,
+} = require('./page_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
@@ -56,25 +65,7 @@ function madeInTerminal(grammar) {
   return fs.readFileSync(out);
 }
 
-// A page at url with #studio, in a context that downloads into a folder
-// of its own; once the studio has checked what it opened with.
-async function openStudio(url) {
-  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
-  const context = await site.browser.createBrowserContext({
-    downloadBehavior: { policy: 'allow', downloadPath: downloads },
-  });
-  const page = await context.newPage();
-  page.errors = [];
-  page.fetched = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  page.on('request', (request) => page.fetched.push(request.url()));
-  await page.setViewport({ width: 1400, height: 900 });
-  await page.goto(`${url}#studio`);
-  await page.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true', WAIT);
-  page.context = context;
-  page.downloads = downloads;
-  return page;
-}
+const openStudio = (url) => openStudioIn(site, url);
 
 async function downloaded(page, file) {
   const at = path.join(page.downloads, file);

@@ -56,6 +56,30 @@ async function openPage(site, { clock, before, viewport, link = '', url } = {}) 
   return page;
 }
 
+// A fresh page at url's #studio (site's address, or a file:// one) in a
+// browser context of its own that downloads into a folder of its own in
+// site's scratch (page.downloads), once the studio has checked what it
+// opened with; before(context) runs first (to set its storage, say);
+// page.fetched lists what the page asked for.
+async function openStudioIn(site, url, { before } = {}) {
+  const downloads = fs.mkdtempSync(path.join(site.scratch, 'downloads-'));
+  const context = await site.browser.createBrowserContext({
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+  });
+  if (before !== undefined) await before(context);
+  const page = await context.newPage();
+  page.errors = [];
+  page.fetched = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('request', (request) => page.fetched.push(request.url()));
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.goto(`${url}#studio`);
+  await page.waitForFunction(() => document.getElementById('studio').dataset.ready === 'true', WAIT);
+  page.context = context;
+  page.downloads = downloads;
+  return page;
+}
+
 // The screen as a person reads it (text), what the program wrote (output:
 // the screen without the echo of typed lines), and the typed lines as
 // echoed.
@@ -174,6 +198,7 @@ async function decodeImages(page, images) {
 
 module.exports = {
   CLOCK,
+  openStudioIn,
   guidePolicy,
   PHONE,
   decodeImages,
