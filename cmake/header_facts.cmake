@@ -54,9 +54,14 @@ endforeach()
 foreach(fact DERIVATION_STEPS DERIVATION_INDENT_LEVELS DERIVATION_QUOTE_BYTES)
   velmoran_header_constant(VELMORAN_${fact} tools/analysis/derivation.h ${fact})
 endforeach()
-foreach(fact LONGEST_LINK LARGEST_LINKED_GRAMMAR)
-  velmoran_header_constant(VELMORAN_${fact} tools/link/link_fragment.h ${fact})
-endforeach()
+velmoran_header_constant(VELMORAN_LONGEST_LINK tools/link/link_fragment.h LONGEST_LINK)
+# The page's memory, and its largest grammar reckoned from it as the header
+# reckons it, for the web build and natterix(1).
+velmoran_header_constant(VELMORAN_PAGE_MEMORY_MB tools/link/link_fragment.h PAGE_MEMORY_MB)
+velmoran_header_constant(largest tools/link/link_fragment.h LARGEST_LINKED_GRAMMAR)
+string(REPLACE "PAGE_MEMORY_MB" "${VELMORAN_PAGE_MEMORY_MB}" largest "${largest}")
+math(EXPR VELMORAN_LARGEST_LINKED_GRAMMAR "${largest}")
+unset(largest)
 # natterix import's bound (tools/checks/import_limits.h) and the grammar's
 # limits it names (grammar/grammar_limits.h), for natterix(1).
 velmoran_header_constant(VELMORAN_IMPORT_MAX_DEPTH tools/checks/import_limits.h IMPORT_MAX_DEPTH)

@@ -14,10 +14,13 @@
 // The longest link natterix link makes, in characters: past it a grammar
 // travels as the one-file page instead.
 inline constexpr std::size_t LONGEST_LINK = 32768;
-// The largest grammar file the page takes, in bytes (a third of the most
-// memory its module grows to, 512 MB, which holds a source twice while it
-// converts it): a grammar from a link may inflate to this and no more.
-inline constexpr std::size_t LARGEST_LINKED_GRAMMAR = 178956970;
+// The most memory the page's module grows to, in MB (its -sMAXIMUM_MEMORY,
+// which web/CMakeLists.txt reads from here).
+inline constexpr std::size_t PAGE_MEMORY_MB = 512;
+// The largest grammar file the page takes, in bytes: a third of that
+// memory, as the module holds a source twice while it converts it. A
+// grammar from a link may inflate to this and no more.
+inline constexpr std::size_t LARGEST_LINKED_GRAMMAR = PAGE_MEMORY_MB * 1024 * 1024 / 3;
 
 // bytes in base64url (RFC 4648, section 5) without padding.
 std::string toBase64Url(std::string_view bytes);

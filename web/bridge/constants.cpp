@@ -46,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE int webConstants() {
   json.object("markers").text("rule", screenUtf8(RULE_MARKER)).text("comment", screenUtf8(COMMENT_MARKER));
   json.text("expansion", screenUtf8(EXPANSION_MARKER)).text("join", screenUtf8(JOIN_MARKER)).end();
   json.text("headerLine", HEADER_LINE);
-  json.number("largestGrammar", VELMORAN_WEB_LARGEST_GRAMMAR).number("longestLink", LONGEST_LINK).array("lineSpeeds");
+  json.number("largestGrammar", LARGEST_LINKED_GRAMMAR).number("longestLink", LONGEST_LINK).array("lineSpeeds");
   for (std::uint32_t speed : LINE_SPEEDS) json.number(speed);
   json.end();
   setResult(json.take());

@@ -16,11 +16,6 @@
 #include "web/bridge/outcomes.h"
 #include "web/bridge/result.h"
 
-// Two statements of one limit: the link's inflated grammar and the file the
-// page takes.
-static_assert(LARGEST_LINKED_GRAMMAR == VELMORAN_WEB_LARGEST_GRAMMAR,
-              "a grammar from a link is bounded as the page's largest file");
-
 extern "C" {
 
 // The grammar that the link (UTF-8, the caller's; its fragment, or the

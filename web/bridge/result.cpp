@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "tools/link/link_fragment.h"
+
 namespace {
 
 // The result of the last call: a view of owned, or of a block of its own.
@@ -52,10 +54,10 @@ EMSCRIPTEN_KEEPALIVE void webResultRelease() {
 
 // Room for a grammar file of size bytes, for the script to fill before the
 // call that takes it; it stays the bridge's. Null for a file larger than
-// the page takes (VELMORAN_WEB_LARGEST_GRAMMAR, from web/CMakeLists.txt,
+// the page takes (LARGEST_LINKED_GRAMMAR, tools/link/link_fragment.h,
 // which leaves the memory to hold it twice while it is converted).
 EMSCRIPTEN_KEEPALIVE char* webGrammarPlace(int size) {
-  if (size < 0 || size > VELMORAN_WEB_LARGEST_GRAMMAR) return nullptr;
+  if (size < 0 || static_cast<std::size_t>(size) > LARGEST_LINKED_GRAMMAR) return nullptr;
   grammarFile.assign(static_cast<std::size_t>(size), '\0');
   return grammarFile.data();
 }
