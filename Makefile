@@ -227,8 +227,11 @@ web:
 	@$(QUIETLY) build $(WEB_LOG) cmake --build --preset web -j $(JOBS)
 
 # The page in headless Chromium, against the native program (web/test/).
+# A few test files at a time, each with a browser of its own: node would
+# start one per core, and on a busy machine their waits then time out.
+WEB_TEST_FILES := 4
 web-test: web $(WEB_TEST_MODULES)/.package-lock.json
-	NODE_PATH=$(WEB_TEST_MODULES) node --test web/test/page_test.js web/test/studio_test.js web/test/page_parts_test.js web/test/page_edges_test.js web/test/page_phone_test.js web/test/link_test.js web/test/attract_test.js web/test/picture_test.js web/test/import_test.js web/test/one_file_test.js
+	NODE_PATH=$(WEB_TEST_MODULES) node --test --test-concurrency=$(WEB_TEST_FILES) web/test/page_test.js web/test/studio_test.js web/test/page_parts_test.js web/test/page_edges_test.js web/test/page_phone_test.js web/test/link_test.js web/test/attract_test.js web/test/picture_test.js web/test/import_test.js web/test/one_file_test.js
 
 # Serves the site on this machine only.
 web-serve: web
