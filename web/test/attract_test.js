@@ -14,6 +14,8 @@ const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
 const { useSite } = require('./browser');
 const {
+  SITE,
+  NATIVE,
   WAIT,
   openPage: openSitePage,
   readScreen,
@@ -23,9 +25,6 @@ const {
   decodeImages,
 } = require('./page_support');
 
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
-const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
 const LAUNCHER = path.join(NATIVE, 'launcher', 'velmoran');
 
 const site = useSite(SITE, 'velmoran-attract-', () => {

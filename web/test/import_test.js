@@ -14,11 +14,8 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { WAIT, openStudioIn, closePage } = require('./page_support');
+const { SITE, NATIVE, WAIT, openStudioIn, closePage } = require('./page_support');
 
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
-const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
 const NATTERIX = path.join(NATIVE, 'natterix');
 
 const site = useSite(SITE, 'velmoran-import-', () => {

@@ -20,11 +20,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { useSite } = require('./browser');
-const { WAIT, openPage, readScreen, waitForPrompt, closePage } = require('./page_support');
+const { ROOT, SITE, NATIVE, WAIT, openPage, readScreen, waitForPrompt, closePage } = require('./page_support');
 
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
-const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
 const NATTERIX = path.join(NATIVE, 'natterix');
 
 const site = useSite(SITE, 'velmoran-link-', () => {

@@ -15,6 +15,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
 const {
+  ROOT,
+  SITE,
   WAIT,
   guidePolicy,
   openPage,
@@ -25,8 +27,6 @@ const {
   closePage,
 } = require('./page_support');
 
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
 const ONE_FILE = path.join(SITE, 'velmoran-page.html');
 
 // The site as a host serves it under the guide's policy, which Save as a

@@ -12,6 +12,8 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { useSite } = require('./browser');
 const {
+  SITE,
+  NATIVE,
   CLOCK,
   WAIT,
   openPage: openSitePage,
@@ -21,10 +23,6 @@ const {
   typeLine,
   closePage,
 } = require('./page_support');
-
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
-const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
 
 const site = useSite(SITE, 'velmoran-edges-', () => {
   for (const file of ['index.html', 'page.js', 'velmoran.wasm'])

@@ -14,6 +14,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
 const {
+  SITE,
   WAIT,
   guidePolicy,
   openPage: openSitePage,
@@ -22,9 +23,6 @@ const {
   typeLine,
   closePage,
 } = require('./page_support');
-
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
 
 // The policy as docs/development.md states it for hosts: its one line
 // that begins with the header's name.

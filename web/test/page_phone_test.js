@@ -11,10 +11,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { PHONE, WAIT, openPage: openSitePage, waitForPrompt, closePage } = require('./page_support');
-
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
+const { SITE, PHONE, WAIT, openPage: openSitePage, waitForPrompt, closePage } = require('./page_support');
 
 const site = useSite(SITE, 'velmoran-phone-', () => {
   for (const file of ['index.html', 'page.js', 'velmoran.wasm'])

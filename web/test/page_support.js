@@ -8,10 +8,16 @@ const path = require('node:path');
 
 const WAIT = { timeout: 20000, polling: 50 };
 
+// The tree, the site (VELMORAN_SITE, else build-web/) and the native build
+// (VELMORAN_NATIVE, else build/) that the page's tests run against.
+const ROOT = path.resolve(__dirname, '..', '..');
+const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
+const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
+
 // The Content-Security-Policy as docs/development.md states it for hosts:
 // its one line that begins with the header's name (undefined if none).
 function guidePolicy() {
-  const guide = path.join(__dirname, '..', '..', 'docs', 'development.md');
+  const guide = path.join(ROOT, 'docs', 'development.md');
   return (fs.readFileSync(guide, 'utf8').match(/^ *Content-Security-Policy: (.+)$/m) || [])[1];
 }
 
@@ -197,6 +203,9 @@ async function decodeImages(page, images) {
 }
 
 module.exports = {
+  ROOT,
+  SITE,
+  NATIVE,
   CLOCK,
   openStudioIn,
   guidePolicy,

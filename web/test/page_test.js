@@ -19,6 +19,9 @@ const http = require('node:http');
 const path = require('node:path');
 const { useSite } = require('./browser');
 const {
+  ROOT,
+  SITE,
+  NATIVE,
   CLOCK,
   PHONE,
   WAIT,
@@ -30,10 +33,6 @@ const {
   runSession,
   closePage,
 } = require('./page_support');
-
-const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.resolve(process.env.VELMORAN_SITE || path.join(ROOT, 'build-web'));
-const NATIVE = path.resolve(process.env.VELMORAN_NATIVE || path.join(ROOT, 'build'));
 
 // ---- The browser and the server ---------------------------------------
 
