@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/fd_io.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -57,8 +59,7 @@ bool LoopbackCaller::readSomeBy(Clock::time_point deadline) {
     if (waited < 0 && errno == EINTR) continue;
     if (waited <= 0) return false;
     char chunk[4096];
-    ssize_t n = read(fd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = readSome(fd_, chunk, sizeof chunk);
     if (n <= 0) {
       closed_ = true;
       return false;
