@@ -8,6 +8,7 @@
 
 #include "cp932/encode.h"
 #include "cp932/screen_decoder.h"
+#include "cp932/utf8.h"
 #include "grammar/grammar_limits.h"
 #include "grammar/markers.h"
 #include "tools/import/import_model.h"
@@ -52,13 +53,9 @@ std::string fitText(const std::string& text, bool* control = nullptr, std::vecto
   std::string kept;
   std::size_t problem = 0;
   long character = 1;
+  // Stepped as utf8ToCp932 steps, so that its columns name these characters.
   for (std::size_t at = 0; at < out.size(); ++character) {
-    auto lead = static_cast<unsigned char>(out[at]);
-    std::size_t size = std::min<std::size_t>(lead >= 0xF0   ? 4
-                                             : lead >= 0xE0 ? 3
-                                             : lead >= 0xC0 ? 2
-                                                            : 1,
-                                             out.size() - at);
+    std::size_t size = decodeUtf8(out, at).bytes;
     if (problem < problems.size() && problems[problem].column == character) {
       if (unencodable) unencodable->push_back(problems[problem].code);
       kept += GETA;
