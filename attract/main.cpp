@@ -159,6 +159,12 @@ class Session {
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
   }
 
+  // A poll's wait from current until at, in milliseconds rounded up, and
+  // at most a second (an int however far at is; the caller looks again).
+  static int pollTimeout(std::uint64_t current, std::uint64_t at) {
+    return static_cast<int>(std::min<std::uint64_t>((at - current + MS - 1) / MS, 1000));
+  }
+
   // A key has come (read and dropped); the end of a keyboard that is no
   // terminal only stops us listening to it.
   bool keyCame() {
@@ -177,8 +183,7 @@ class Session {
       std::uint64_t current = now();
       if (current >= at) break;
       pollfd keys{keyboard_, POLLIN, 0};
-      int timeout = static_cast<int>(std::min<std::uint64_t>((at - current + MS - 1) / MS, 1000));
-      if (poll(&keys, 1, timeout) > 0 && keyCame()) {
+      if (poll(&keys, 1, pollTimeout(current, at)) > 0 && keyCame()) {
         stop = Stop::Key;
         return false;
       }
@@ -200,9 +205,7 @@ class Session {
         stop = Stop::Limit;
         return false;
       }
-      int timeout = options_.endAt == NO_END
-                        ? -1
-                        : static_cast<int>(std::min<std::uint64_t>((options_.endAt - current + MS - 1) / MS, 1000));
+      int timeout = options_.endAt == NO_END ? -1 : pollTimeout(current, options_.endAt);
       if (poll(fds, 2, timeout) < 0) continue;
       if (fds[1].revents != 0 && keyCame()) {
         stop = Stop::Key;
