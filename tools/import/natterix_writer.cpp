@@ -31,9 +31,11 @@ std::size_t cp932Size(const std::string& utf8) {
   return out.size();
 }
 
+// A byte no line of a source holds: the C0 controls and DEL.
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
 bool hasControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return std::any_of(text.begin(), text.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); });
 }
 
 // text as a line of a source can hold it: control characters as blanks,
@@ -42,7 +44,7 @@ bool hasControl(std::string_view text) {
 std::string fitText(const std::string& text, bool* control = nullptr, std::vector<char32_t>* unencodable = nullptr) {
   std::string out = text;
   for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+    if (isControl(static_cast<unsigned char>(c))) {
       c = ' ';
       if (control) *control = true;
     }
@@ -216,7 +218,7 @@ std::string quotedInput(std::string_view text) {
     if ((c & 0xC0) != 0x80 && ++characters > QUOTED_CHARACTERS) return out + "...\"";
     if (c == '\n') out += "\\n";
     else if (c == '\t') out += "\\t";
-    else if (c < 0x20 || c == 0x7F) {
+    else if (isControl(c)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", c);
       out += escape;
