@@ -3,18 +3,26 @@
 # whose line no longer has the form read here stops the configuration
 # rather than leaving a stale copy; a change to one configures anew.
 
-# Sets out to the values of the line `inline constexpr TYPE name[] = {...};`
-# of header (relative to the top of the tree), as a CMake list.
-function(velmoran_header_array out header name)
+# Sets out to the group matched in the line `inline constexpr TYPE PATTERN;`
+# of header (relative to the top of the tree); form names the line in the
+# error.
+function(velmoran_header_line out header pattern form)
   set(path ${VELMORAN_ROOT}/${header})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
   # The line's own semicolon would split it as a CMake list: matched as a
   # whole string, never listed.
   file(READ ${path} text)
-  if(NOT text MATCHES "\ninline constexpr [a-z:_0-9]+ ${name}\\[\\] = \\{([0-9, ]*)\\}\;\n")
-    message(FATAL_ERROR "${header}: no line `inline constexpr TYPE ${name}[] = {...};`")
+  if(NOT text MATCHES "\ninline constexpr [a-z:_0-9]+ ${pattern}\;\n")
+    message(FATAL_ERROR "${header}: no line `inline constexpr TYPE ${form};`")
   endif()
-  string(REPLACE "," ";" values "${CMAKE_MATCH_1}")
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the values of the line `inline constexpr TYPE name[] = {...};`
+# of header, as a CMake list.
+function(velmoran_header_array out header name)
+  velmoran_header_line(values ${header} "${name}\\[\\] = \\{([0-9, ]*)\\}" "${name}[] = {...}")
+  string(REPLACE "," ";" values "${values}")
   list(TRANSFORM values STRIP)
   set(${out} ${values} PARENT_SCOPE)
 endfunction()
@@ -22,13 +30,8 @@ endfunction()
 # Sets out to the value of the line `inline constexpr TYPE name = VALUE;`
 # of header.
 function(velmoran_header_constant out header name)
-  set(path ${VELMORAN_ROOT}/${header})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-  file(READ ${path} text)
-  if(NOT text MATCHES "\ninline constexpr [a-z:_0-9]+ ${name} = ([^\;\n]+)\;\n")
-    message(FATAL_ERROR "${header}: no line `inline constexpr TYPE ${name} = VALUE;`")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  velmoran_header_line(value ${header} "${name} = ([^\;\n]+)" "${name} = VALUE")
+  set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
 # The line speeds offered (viewer/line_speed.h): VELMORAN_LINE_SPEEDS, the
