@@ -20,7 +20,18 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { useSite } = require('./browser');
-const { ROOT, SITE, NATIVE, WAIT, openPage, readScreen, waitForPrompt, closePage } = require('./page_support');
+const {
+  ROOT,
+  SITE,
+  NATIVE,
+  WAIT,
+  openPage,
+  readScreen,
+  waitForPrompt,
+  closePage,
+  pasteSource,
+  settled,
+} = require('./page_support');
 
 const NATTERIX = path.join(NATIVE, 'natterix');
 
@@ -90,7 +101,7 @@ test("a link natterix makes plays its grammar at its seed, and the studio opens 
   // Typed into, the linked source still leaves the draft as it was.
   await page.click('#studio-editor .cm-content');
   await page.keyboard.type('x');
-  await page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
+  await settled(page);
   assert.equal(await page.evaluate(() => localStorage.getItem('velmoran.studio.draft')), draft);
   await page.click('#studio-my-draft');
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'mine.txt', WAIT);
@@ -108,15 +119,8 @@ test("the studio's Share makes a link natterix unlink reads back byte for byte, 
     const page = await context.newPage();
     await page.goto(`${site.baseUrl}#studio`);
     await studioReady(page);
-    await page.evaluate((t) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', t);
-      const content = document.querySelector('#studio-editor .cm-content');
-      content.focus();
-      document.execCommand('selectAll');
-      content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    }, text);
-    await page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
+    await pasteSource(page, text);
+    await settled(page);
     await page.click('#studio-share');
     await page.waitForFunction(() => !document.querySelector('.studio-share').hidden, WAIT);
     const link = await page.$eval('#studio-share-link', (i) => i.value);
@@ -189,7 +193,7 @@ test('what a link carries reaches the page as text only, and its findings show b
   assert.equal(await page.$eval('#loaded-findings pre', (p) => p.textContent), expected);
   await page.click('#studio-open');
   await page.waitForFunction(() => document.getElementById('studio-name').textContent === 'linked.txt', WAIT);
-  await page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
+  await settled(page);
   assert.equal(await page.evaluate(() => window.hit), undefined);
   assert.equal(await page.$$eval('img, b', (n) => n.length), 0);
   await closePage(page);
@@ -205,15 +209,8 @@ test('a grammar whose link would pass the longest link is told so, with the othe
     x = (x * 1103515245 + 12345) % 2147483648;
     lines.push(`語${x.toString(36)}${(x * 7).toString(36)}`);
   }
-  await page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', t);
-    const content = document.querySelector('#studio-editor .cm-content');
-    content.focus();
-    document.execCommand('selectAll');
-    content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, lines.join('\n'));
-  await page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
+  await pasteSource(page, lines.join('\n'));
+  await settled(page);
   await page.click('#studio-share');
   await page.waitForFunction(() => /no link/.test(document.getElementById('studio-note').textContent), WAIT);
   assert.match(

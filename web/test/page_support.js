@@ -162,6 +162,26 @@ async function runSession(page, lines, { endOfInput = false } = {}) {
   await waitForStatus(page, /exit status \d+/);
 }
 
+// Replaces the studio editor's text by pasting text over all of it: a
+// line end typed would start the next line as the editor sees fit.
+async function pasteSource(page, text) {
+  await page.click('#studio-editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document
+      .querySelector('#studio-editor .cm-content')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// Waits until what the studio shows is of its source as it stands.
+const settled = (page) =>
+  page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
+
 // The common ending of a test's page: no error of the page's script on
 // the way, and the page's browser context closed.
 async function closePage(page) {
@@ -220,4 +240,6 @@ module.exports = {
   endInput,
   runSession,
   closePage,
+  pasteSource,
+  settled,
 };

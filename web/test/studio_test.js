@@ -16,10 +16,9 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { useSite } = require('./browser');
-const { ROOT, SITE, NATIVE, closePage } = require('./page_support');
+const { ROOT, SITE, NATIVE, WAIT, closePage, pasteSource, settled } = require('./page_support');
 
 const NATTERIX = path.join(NATIVE, 'natterix');
-const WAIT = { timeout: 20000, polling: 50 };
 
 const HEADER = 'Natterix Data Format Version 0';
 // A small grammar whose line 3 names 相于 where the rule is 相手.
@@ -82,26 +81,6 @@ async function typeSource(page, text) {
   await page.keyboard.press('Delete');
   await page.keyboard.type(text);
 }
-
-// Replaces the editor's text by pasting text over all of it: a line end
-// typed would start the next line as the editor sees fit.
-async function pasteSource(page, text) {
-  await page.click('#studio-editor .cm-content');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('a');
-  await page.keyboard.up('Control');
-  await page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', t);
-    document
-      .querySelector('#studio-editor .cm-content')
-      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, text);
-}
-
-// Waits until what the studio shows is of its source as it stands.
-const settled = (page) =>
-  page.waitForFunction(() => document.getElementById('studio').dataset.settled === 'true', WAIT);
 
 async function findings(page) {
   return page.$$eval('#studio-findings li', (items) =>
